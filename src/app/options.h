@@ -1,0 +1,36 @@
+// The program's command line: an optional project name, and options that
+// choose the working folder, the front-end and the machine.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+inline constexpr double kDefaultMaxMachineSeconds = 86400.0;
+
+enum class FrontEndKind { kTerminal, kWindow, kHeadless };
+enum class MachineKind { kSimulated, kPorts };
+
+struct Options {
+  std::string argument_text;  // the project name part, as typed
+  std::string working_folder;
+  FrontEndKind front_end = FrontEndKind::kTerminal;
+  MachineKind machine = MachineKind::kSimulated;
+  std::string keys_file;     // headless: the key script ("-" for standard input)
+  std::string screens_file;  // headless: where dumps go (standard output when empty)
+  double max_machine_seconds = kDefaultMaxMachineSeconds;
+  bool show_help = false;
+};
+
+struct OptionsResult {
+  std::optional<Options> options;
+  std::string error;  // why the command line was refused
+};
+
+OptionsResult ParseOptions(const std::vector<std::string>& arguments);
+
+std::string UsageText(const std::string& program_name);
+
+}  // namespace orvane

@@ -1,0 +1,31 @@
+// A bounded, thread-safe keyboard queue: the front-end thread puts keys in,
+// the logic thread takes them out. Like the PC's buffer it drops keys typed
+// while it is full rather than growing without bound.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+#include "platform/keys/keyboard.h"
+
+namespace orvane {
+
+inline constexpr std::size_t kKeyQueueCapacity = 256;
+
+class KeyQueue final : public Keyboard {
+ public:
+  // Returns false when the queue was full and the key was dropped.
+  bool Put(const Key& key);
+  void Clear();
+  std::optional<Key> TakeKey() override;
+  Key WaitKey() override;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::deque<Key> keys_;
+};
+
+}  // namespace orvane

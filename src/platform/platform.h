@@ -1,0 +1,26 @@
+// The services the program takes from its platform, handed to the logic as
+// one record of references. Front-ends and tests build one; nothing above the
+// platform layer reaches a terminal, file system, clock or port any other way.
+#pragma once
+
+#include <string>
+
+#include "platform/clock/clock.h"
+#include "platform/keys/keyboard.h"
+#include "platform/keys/raw_keys.h"
+#include "platform/process/process.h"
+#include "platform/text/text_screen.h"
+
+namespace orvane {
+
+struct Platform {
+  TextScreen& screen;
+  Keyboard& keyboard;
+  RawKeys& raw_keys;
+  Clock& clock;
+  Process& process;
+  // The command line's argument text: everything after the program's options.
+  std::string argument_text;
+};
+
+}  // namespace orvane
