@@ -4,7 +4,6 @@
 #include <string>
 
 #include "frame/item_text.h"
-#include "platform/failure.h"
 #include "platform/files/directory.h"
 #include "platform/files/text_file.h"
 
@@ -25,14 +24,9 @@ class ItemReader {
  public:
   explicit ItemReader(const std::string& path) : file_(path) {}
 
-  std::string NextLine() {
-    std::string line;
-    if (!file_.ReadLine(line)) Fail(kErrInputPastEndOfFile);
-    return line;
-  }
-  void Text(std::string& value) { value = TextOfItemLine(NextLine()); }
-  void Real(double& value) { value = RealOfItemLine(NextLine()); }
-  void Integer(std::int16_t& value) { value = IntegerOfItemLine(NextLine()); }
+  void Text(std::string& value) { value = TextOfItemLine(file_.ReadRequiredLine()); }
+  void Real(double& value) { value = RealOfItemLine(file_.ReadRequiredLine()); }
+  void Integer(std::int16_t& value) { value = IntegerOfItemLine(file_.ReadRequiredLine()); }
 
  private:
   TextFileReader file_;

@@ -4,11 +4,13 @@
 // value's longer expansion; rounding is then done on that digit string.
 #include "platform/numbers/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -123,10 +125,34 @@ std::string ExponentForm(const Decimal& decimal) {
   return text + exponent_digits;
 }
 
+// Whether the digits stand for more than any double can hold.
+bool ExceedsLargestDouble(const Decimal& decimal) {
+  if (decimal.digits.empty() || decimal.exponent < std::numeric_limits<double>::max_exponent10) {
+    return false;
+  }
+  std::string text = decimal.digits.substr(0, 1) + "." + decimal.digits.substr(1) + "e" +
+                     std::to_string(decimal.exponent);
+  double value = 0;
+  auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc::result_out_of_range;
+}
+
+// The digits of a file form: rounded to 16 significant digits, except that
+// the largest doubles, which rounding up would carry past the range of a
+// double, keep their first 16 digits so the file can still be read back.
+Decimal FileDigits(double magnitude) {
+  Decimal decimal = ShortestDecimal(magnitude);
+  Decimal rounded = decimal;
+  RoundDigits(rounded, static_cast<long>(kMaxSignificantDigits));
+  if (!ExceedsLargestDouble(rounded)) return rounded;
+  decimal.digits.resize(std::min(decimal.digits.size(), kMaxSignificantDigits));
+  DropTrailingZeros(decimal);
+  return decimal;
+}
+
 // The magnitude's file form, without a sign.
 std::string MagnitudeFileText(double magnitude) {
-  Decimal decimal = ShortestDecimal(magnitude);
-  RoundDigits(decimal, static_cast<long>(kMaxSignificantDigits));
+  Decimal decimal = FileDigits(magnitude);
   if (decimal.digits.empty()) {
     return "0";
   }

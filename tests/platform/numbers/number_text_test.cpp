@@ -63,7 +63,8 @@ TEST(NumberFileText, WritesRealsInPlainOrExponentForm) {
       // Three-digit exponents and the ends of the double range.
       {1e100, "1D+100"},
       {kSmallestSubnormal, "5D-324"},
-      {kLargest, "1.797693134862316D+308"},
+      // Rounding up would pass the largest double and never read back.
+      {kLargest, "1.797693134862315D+308"},
       // Never produced by reading; written harmlessly.
       {kInfinity, "0"},
       {kNaN, "0"},
@@ -120,6 +121,10 @@ TEST(NumberFileText, AnyDoubleReadsBackWithinSixteenDigits) {
               std::fabs(value) * kSixteenDigitError + kSmallestSubnormal)
         << FileNumberText(value);
     EXPECT_EQ(NumericValue(FileNumberText(read_back)), read_back) << FileNumberText(value);
+  }
+  // The largest doubles too: a file holding one must still be readable.
+  for (double value : {kLargest, -kLargest, std::nextafter(kLargest, 0.0)}) {
+    EXPECT_NO_THROW(NumericValue(FileNumberText(value))) << FileNumberText(value);
   }
 }
 

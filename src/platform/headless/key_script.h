@@ -1,0 +1,43 @@
+// Key scripts: the text that drives a headless run. Characters are typed as
+// they stand (a non-ASCII character as its code page 437 code); line breaks
+// are ignored; angle brackets name keys and actions:
+//   <Enter> <Esc> <Bksp> <Tab> <Up> <Down> <Left> <Right> <PgUp> <PgDn>
+//   <Home> <End> <Ins> <Del> <F1>..<F10> <KP+> <KP-> <Ctrl-A>..<Ctrl-Z>
+//   <lt>                 a literal "<"
+//   <press NAME>         a physical press and release of a key
+//   <hold NAME SECONDS>  a physical press, released SECONDS later
+//   <wait SECONDS>       holds the script for that much machine time
+//   <screen>             a screen dump
+//   <attributes>         a dump of the attribute bytes
+// NAME is a name above without brackets, Space, or one character (c, +, -).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys/key.h"
+#include "platform/keys/key_names.h"
+
+namespace orvane {
+
+enum class ScriptItemKind { kKey, kPress, kHold, kWait, kScreen, kAttributes };
+
+struct ScriptItem {
+  ScriptItemKind kind = ScriptItemKind::kKey;
+  Key key{};                             // kKey, kPress, kHold
+  std::uint8_t set1_code = kNoSet1Code;  // the physical key, where there is one
+  double seconds = 0.0;                  // kHold, kWait
+  friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
+};
+
+// A script that cannot be run; the message names the text and its line.
+class KeyScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<ScriptItem> ParseKeyScript(std::string_view script);
+
+}  // namespace orvane

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs one scripted session: the program in a fresh working folder (seeded
+# from the session's files/ folder), typing the session's keys; the screens it
+# writes must equal the session's expected file, and its exit status the
+# number in status (0 when there is none).
+#
+# usage: run_session.sh PROGRAM SESSION_DIR        compare
+#        UPDATE=1 run_session.sh PROGRAM SESSION_DIR   rewrite expected (review the diff!)
+set -euo pipefail
+
+program=$1
+session=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/folder"
+if [ -d "$session/files" ]; then cp -R "$session/files/." "$work/folder/"; fi
+args=()
+if [ -f "$session/args" ]; then read -r -a args < "$session/args"; fi
+want_status=0
+if [ -f "$session/status" ]; then want_status=$(cat "$session/status"); fi
+
+set +e
+"$program" -C "$work/folder" --front-end headless --keys "$session/keys" \
+  --screens "$work/screens" "${args[@]}" 2> "$work/stderr"
+status=$?
+set -e
+
+if [ "${UPDATE:-0}" = 1 ]; then
+  cp "$work/screens" "$session/expected"
+  [ "$status" -ne 0 ] && echo "$status" > "$session/status"
+  exit 0
+fi
+
+fail=0
+if [ "$status" -ne "$want_status" ]; then
+  echo "exit status $status, expected $want_status"; cat "$work/stderr"; fail=1
+fi
+if ! diff -u "$session/expected" "$work/screens"; then fail=1; fi
+if [ -d "$session/expected-files" ]; then
+  for want in "$session/expected-files"/*; do
+    name=$(basename "$want")
+    if ! cmp -s "$want" "$work/folder/$name"; then
+      echo "file $name differs from expected-files/$name"; fail=1
+    fi
+  done
+fi
+exit $fail
