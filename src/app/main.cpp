@@ -1,1 +1,69 @@
-int main() { return 0; }
+// The program's entry: options, working folder, front-end, then start-up.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/headless_run.h"
+#include "app/options.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kInternalErrorStatus = 70;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orvane;
+  std::string program_name = argc > 0 ? argv[0] : "orvane";
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  OptionsResult parsed = ParseOptions(arguments);
+  if (!parsed.options) {
+    std::cerr << "orvane: " << parsed.error << "\n\n" << UsageText(program_name);
+    return kUsageStatus;
+  }
+  Options& options = *parsed.options;
+  if (options.show_help) {
+    std::cout << UsageText(program_name);
+    return 0;
+  }
+  // Files named on the command line are where the caller sees them, also
+  // when the program works in another folder.
+  if (!options.keys_file.empty() && options.keys_file != "-") {
+    options.keys_file = std::filesystem::absolute(options.keys_file).string();
+  }
+  if (!options.screens_file.empty()) {
+    options.screens_file = std::filesystem::absolute(options.screens_file).string();
+  }
+  if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
+    std::cerr << "orvane: cannot work in " << options.working_folder << ": "
+              << std::strerror(errno) << "\n";
+    return kUsageStatus;
+  }
+  if (options.machine == MachineKind::kPorts) {
+    std::cerr << "orvane: direct port access to a controller card is not available in this "
+                 "build; use --machine sim\n";
+    return kUsageStatus;
+  }
+  try {
+    switch (options.front_end) {
+      case FrontEndKind::kHeadless:
+        return RunHeadless(options);
+      case FrontEndKind::kTerminal:
+      case FrontEndKind::kWindow:
+        std::cerr << "orvane: the " << (options.front_end == FrontEndKind::kWindow ? "window" : "terminal")
+                  << " front-end is not available in this build yet; run scripted with\n"
+                     "  --front-end headless --keys FILE\n";
+        return kUsageStatus;
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "orvane: internal error: " << error.what() << "\n";
+  }
+  return kInternalErrorStatus;
+}

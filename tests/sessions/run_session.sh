@@ -2,7 +2,9 @@
 # Runs one scripted session: the program in a fresh working folder (seeded
 # from the session's files/ folder), typing the session's keys; the screens it
 # writes must equal the session's expected file, and its exit status the
-# number in status (0 when there is none).
+# number in status (0 when there is none), and, where the session has them,
+# its standard error the text in expected-stderr (the session's folder written
+# as SESSION) and the files in expected-files/ the files the run left behind.
 #
 # usage: run_session.sh PROGRAM SESSION_DIR        compare
 #        UPDATE=1 run_session.sh PROGRAM SESSION_DIR   rewrite expected (review the diff!)
@@ -20,6 +22,7 @@ if [ -f "$session/args" ]; then read -r -a args < "$session/args"; fi
 want_status=0
 if [ -f "$session/status" ]; then want_status=$(cat "$session/status"); fi
 
+: > "$work/screens"
 set +e
 "$program" -C "$work/folder" --front-end headless --keys "$session/keys" \
   --screens "$work/screens" "${args[@]}" 2> "$work/stderr"
@@ -28,7 +31,8 @@ set -e
 
 if [ "${UPDATE:-0}" = 1 ]; then
   cp "$work/screens" "$session/expected"
-  [ "$status" -ne 0 ] && echo "$status" > "$session/status"
+  if [ "$status" -ne 0 ]; then echo "$status" > "$session/status"; fi
+  if [ -s "$work/stderr" ]; then sed "s|$session|SESSION|g" "$work/stderr" > "$session/expected-stderr"; fi
   exit 0
 fi
 
@@ -37,6 +41,9 @@ if [ "$status" -ne "$want_status" ]; then
   echo "exit status $status, expected $want_status"; cat "$work/stderr"; fail=1
 fi
 if ! diff -u "$session/expected" "$work/screens"; then fail=1; fi
+if [ -f "$session/expected-stderr" ]; then
+  if ! diff -u "$session/expected-stderr" <(sed "s|$session|SESSION|g" "$work/stderr"); then fail=1; fi
+fi
 if [ -d "$session/expected-files" ]; then
   for want in "$session/expected-files"/*; do
     name=$(basename "$want")

@@ -1,0 +1,72 @@
+// The headless front-end's set-up: script, screens, clock, then start-up.
+#include "app/headless_run.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "frame/records.h"
+#include "frame/start_up.h"
+#include "platform/headless/headless_keyboard.h"
+#include "platform/headless/key_script.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+bool ReadScript(const std::string& name, std::string& script) {
+  if (name == "-") {
+    script.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  script.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  std::string script;
+  if (!ReadScript(options.keys_file, script)) {
+    std::cerr << "orvane: cannot read the key script " << options.keys_file << "\n";
+    return kUsageStatus;
+  }
+  std::vector<ScriptItem> items;
+  try {
+    items = ParseKeyScript(script);
+  } catch (const KeyScriptError& error) {
+    std::cerr << "orvane: " << options.keys_file << ": " << error.what() << "\n";
+    return kUsageStatus;
+  }
+  std::ofstream screens_file;
+  if (!options.screens_file.empty()) {
+    screens_file.open(options.screens_file, std::ios::binary | std::ios::trunc);
+    if (!screens_file) {
+      std::cerr << "orvane: cannot write the screens to " << options.screens_file << "\n";
+      return kUsageStatus;
+    }
+  }
+  std::ostream& screens = options.screens_file.empty() ? std::cout : screens_file;
+
+  TextScreen screen;
+  RawKeys raw_keys;
+  VirtualClock clock;
+  HeadlessKeyboard keyboard(std::move(items), screen, raw_keys, clock, screens,
+                            options.max_machine_seconds);
+  SystemProcess process(SystemProcess::Console::kDetached);
+  Platform platform{screen, keyboard, raw_keys, clock, process, options.argument_text};
+  Program program(platform);
+  try {
+    StartUp(program);
+  } catch (const ProgramEnd& end) {
+    keyboard.WriteFinalDump();
+    screens.flush();
+    return end.status;
+  }
+}
+
+}  // namespace orvane
