@@ -8,6 +8,7 @@
 
 #include "frame/records.h"
 #include "frame/start_up.h"
+#include "machining/motion_driver.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
 
@@ -60,6 +61,7 @@ int RunHeadless(const Options& options) {
   SystemProcess process(SystemProcess::Console::kDetached);
   Platform platform{screen, keyboard, raw_keys, clock, process, options.argument_text};
   Program program(platform);
+  OutputLinesOffOnExit lines_off(program.driver);
   try {
     StartUp(program);
   } catch (const ProgramEnd& end) {

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     options.screens_file = std::filesystem::absolute(options.screens_file).string();
   }
   if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
-    std::cerr << "orvane: cannot work in " << options.working_folder << ": "
-              << std::strerror(errno) << "\n";
+    std::cerr << "orvane: cannot work in " << options.working_folder << ": " << std::strerror(errno)
+              << "\n";
     return kUsageStatus;
   }
   if (options.machine == MachineKind::kPorts) {
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         return RunHeadless(options);
       case FrontEndKind::kTerminal:
       case FrontEndKind::kWindow:
-        std::cerr << "orvane: the " << (options.front_end == FrontEndKind::kWindow ? "window" : "terminal")
+        std::cerr << "orvane: the "
+                  << (options.front_end == FrontEndKind::kWindow ? "window" : "terminal")
                   << " front-end is not available in this build yet; run scripted with\n"
                      "  --front-end headless --keys FILE\n";
         return kUsageStatus;

@@ -53,7 +53,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, "unknown machine '" + text + "' (sim or ports)"};
       }
     } else if (argument == "--keys") {
-      if (!value(options.keys_file)) return {std::nullopt, "--keys needs a file (or - for standard input)"};
+      if (!value(options.keys_file))
+        return {std::nullopt, "--keys needs a file (or - for standard input)"};
     } else if (argument == "--screens") {
       if (!value(options.screens_file)) return {std::nullopt, "--screens needs a file"};
     } else if (argument == "--max-time") {

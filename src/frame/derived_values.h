@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-inline constexpr std::int16_t kMinimumSpeed = 62;       // keeps every delay within 16 bits
+inline constexpr std::int16_t kMinimumSpeed = 62;          // keeps every delay within 16 bits
 inline constexpr double kTimerTicksPerSecond = 2000000.0;  // the card's timer runs at 2 MHz
 
 // The timer ticks per step for a speed in steps per second, rounded halves to

@@ -2,6 +2,7 @@
 #include "frame/main_menu.h"
 
 #include <array>
+#include <new>
 #include <string>
 
 #include "frame/derived_values.h"
@@ -24,9 +25,15 @@ constexpr std::string_view kBannerName = "                  ORVANE              
 constexpr std::string_view kBannerVersion = "            ORVANE Version 3.0            ";
 
 constexpr std::array<std::string_view, 9> kChoices{
-    "1. Load Project",           "2. Edit/Create Project", "3. Save Project",
-    "4. Clear Project",          "5. Display/Check Graphics", "6. Execute DOS Command",
-    "7. Jog Tool",               "8. Run/Machine",         "9. Quit",
+    "1. Load Project",
+    "2. Edit/Create Project",
+    "3. Save Project",
+    "4. Clear Project",
+    "5. Display/Check Graphics",
+    "6. Execute DOS Command",
+    "7. Jog Tool",
+    "8. Run/Machine",
+    "9. Quit",
 };
 
 using MenuFunction = void (*)(Program&);
@@ -120,6 +127,8 @@ void ShowMainMenu(Program& program, const std::function<void(Program&)>& first) 
       RunMenuPass(program);
     } catch (const Failure& failure) {
       ErrorScreen(program, failure.code());
+    } catch (const std::bad_alloc&) {
+      ErrorScreen(program, kErrOutOfMemory);
     }
   }
 }

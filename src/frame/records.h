@@ -63,35 +63,35 @@ const Segment& SegmentAt(const SegmentTable& table, int k);
 
 // The machine's settings, named by their labels on the parameter form.
 struct SystemParameters {
-  std::string default_project_title;     // A
-  std::string default_designers_name;    // B
-  std::string default_revision_code;     // C
-  double default_part_length = 0;        // D
-  double default_part_diameter = 0;      // E
-  double default_z_offset = 0;           // F
-  double default_stock_diameter = 0;     // G
-  std::string graphics_adaptor;          // H: "CGA", "HGA", "EGA" or "VGA"
+  std::string default_project_title;         // A
+  std::string default_designers_name;        // B
+  std::string default_revision_code;         // C
+  double default_part_length = 0;            // D
+  double default_part_diameter = 0;          // E
+  double default_z_offset = 0;               // F
+  double default_stock_diameter = 0;         // G
+  std::string graphics_adaptor;              // H: "CGA", "HGA", "EGA" or "VGA"
   std::int16_t controller_base_address = 0;  // I: I/O port number
-  double maximum_part_length = 0;        // J
-  double maximum_part_diameter = 0;      // K
-  double x_axis_home_position = 0;       // L
-  double z_axis_home_position = 0;       // M
-  double maximum_cut_depth = 0;          // N
-  std::int16_t rapid_traverse_speed = 0; // O, steps per second
-  std::int16_t roughing_cuts_speed = 0;  // P
-  std::int16_t finishing_cuts_speed = 0; // Q
-  std::int16_t fast_jog_speed = 0;       // R
-  std::int16_t slow_jog_speed = 0;       // S
-  double screw_pitch = 0;                // T, threads per inch
-  std::int16_t steps_per_revolution = 0; // U
+  double maximum_part_length = 0;            // J
+  double maximum_part_diameter = 0;          // K
+  double x_axis_home_position = 0;           // L
+  double z_axis_home_position = 0;           // M
+  double maximum_cut_depth = 0;              // N
+  std::int16_t rapid_traverse_speed = 0;     // O, steps per second
+  std::int16_t roughing_cuts_speed = 0;      // P
+  std::int16_t finishing_cuts_speed = 0;     // Q
+  std::int16_t fast_jog_speed = 0;           // R
+  std::int16_t slow_jog_speed = 0;           // S
+  double screw_pitch = 0;                    // T, threads per inch
+  std::int16_t steps_per_revolution = 0;     // U
 };
 
 struct MechanicsTestValues {
-  double z_axis_test_distance = 0;     // inches
-  double x_axis_test_distance = 0;     // inches
-  double start_speed = 0;              // steps per second
-  double speed_change_rate = 0;        // steps per second between successive tests
-  double clear_chuck_distance = 0;     // inches, for the X axis test
+  double z_axis_test_distance = 0;  // inches
+  double x_axis_test_distance = 0;  // inches
+  double start_speed = 0;           // steps per second
+  double speed_change_rate = 0;     // steps per second between successive tests
+  double clear_chuck_distance = 0;  // inches, for the X axis test
 };
 
 // What stands before the settings file supplies the five test values.
@@ -102,7 +102,7 @@ struct DerivedValues {
   std::int16_t last_pixel_column = 0;
   std::int16_t graphics_mode = 0;
   double aspect_factor = 0;
-  std::uint16_t rapid_delay = 0;      // timer ticks per step
+  std::uint16_t rapid_delay = 0;  // timer ticks per step
   std::uint16_t roughing_delay = 0;
   std::uint16_t finishing_delay = 0;
   std::uint16_t fast_jog_delay = 0;

@@ -14,7 +14,7 @@ TEST(DerivedValuesTest, SpeedsAreRaisedTo62AndBecomeDelaysRoundedHalvesToEven) {
   struct Case {
     std::int16_t speed, raised;
     std::uint16_t delay;
-  } cases[] = {{0, 62, 32258}, {-5, 62, 32258}, {61, 62, 32258}, {62, 62, 32258},
+  } cases[] = {{0, 62, 32258},   {-5, 62, 32258},   {61, 62, 32258},   {62, 62, 32258},
                {600, 600, 3333}, {6400, 6400, 312}, {32767, 32767, 61}};
   for (const Case& c : cases) {
     TestPlatform t;
@@ -34,8 +34,10 @@ TEST(DerivedValuesTest, AdaptorTableAndAspectFactor) {
     std::int16_t mode, last_row, last_column;
     double aspect;
   } cases[] = {
-      {"CGA", 2, 199, 639, 200.0 / 1920 * 4}, {"hga", 3, 347, 719, 348.0 / 2160 * 4},
-      {"Ega", 9, 349, 639, 350.0 / 1920 * 4}, {"vga", 12, 479, 639, 1.0},
+      {"CGA", 2, 199, 639, 200.0 / 1920 * 4},
+      {"hga", 3, 347, 719, 348.0 / 2160 * 4},
+      {"Ega", 9, 349, 639, 350.0 / 1920 * 4},
+      {"vga", 12, 479, 639, 1.0},
   };
   for (const Case& c : cases) {
     TestPlatform t;

@@ -32,7 +32,8 @@ TEST(MainMenuTest, DrawsTheMenuWithTheCursorBehindThePrompt) {
   TestPlatform t;
   Program program(t.platform);
   RunMenu(program);
-  EXPECT_EQ(RowText(t.screen, 3), std::string(19, ' ') + "T A R V E N   M A C H I N E  C O M P A N Y");
+  EXPECT_EQ(RowText(t.screen, 3),
+            std::string(19, ' ') + "T A R V E N   M A C H I N E  C O M P A N Y");
   EXPECT_EQ(RowText(t.screen, 5), std::string(19 + 18, ' ') + "ORVANE");
   EXPECT_EQ(RowText(t.screen, 7), std::string(19 + 12, ' ') + "ORVANE Version 3.0");
   EXPECT_EQ(RowText(t.screen, 10), std::string(26, ' ') + "1. Load Project");
@@ -80,6 +81,7 @@ TEST(MainMenuTest, TheShellRunsBelowItsNoticeAndTheMenuComesBack) {
   t.keys.Type("6");
   RunMenu(program);
   EXPECT_EQ(t.process.runs, 1);
+  EXPECT_EQ(t.process.rows_at_run, "|Type 'exit' when done . . .|");
   EXPECT_EQ(RowText(t.screen, 20), std::string(19, ' ') + "Choose Option:");
   EXPECT_EQ(program.header.title, "kept");
 }

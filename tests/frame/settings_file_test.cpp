@@ -105,7 +105,8 @@ TEST(SettingsFileTest, SaveThenReadGivesEveryValueBack) {
 std::string FileOfLines(int count) {
   std::ostringstream out;
   for (int line = 1; line <= count; ++line) {
-    out << (line <= 3 || line == 8 ? "\"t" + std::to_string(line) + "\"" : std::to_string(line + 100))
+    out << (line <= 3 || line == 8 ? "\"t" + std::to_string(line) + "\""
+                                   : std::to_string(line + 100))
         << "\r\n";
   }
   return out.str();
@@ -147,7 +148,7 @@ TEST(SettingsFileTest, HandEditedLinesAreReadForgivingly) {
   std::string bytes = FileOfLines(26);
   bytes.replace(0, bytes.find("\r\n"), "  Title without quotes  ");
   bytes.replace(bytes.find("109"), 3, "12abc");  // line 9, the base address
-  folder.Write("ORVN.DEF", bytes);                // any case of the name
+  folder.Write("ORVN.DEF", bytes);               // any case of the name
   SystemParameters p;
   MechanicsTestValues mechanics{};
   ReadSettings(p, mechanics);

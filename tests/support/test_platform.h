@@ -39,10 +39,17 @@ class ListedKeys final : public Keyboard {
   std::deque<Key> keys_;
 };
 
+// Records how often the interpreter was run and the screen's rows 1..3 at
+// that moment.
 class RecordingProcess final : public Process {
  public:
-  void RunCommandInterpreter() override { ++runs; }
+  explicit RecordingProcess(const TextScreen& screen) : screen_(screen) {}
+  void RunCommandInterpreter() override;
   int runs = 0;
+  std::string rows_at_run;
+
+ private:
+  const TextScreen& screen_;
 };
 
 struct TestPlatform {
@@ -50,7 +57,7 @@ struct TestPlatform {
   ListedKeys keys;
   RawKeys raw_keys;
   VirtualClock clock;
-  RecordingProcess process;
+  RecordingProcess process{screen};
   Platform platform{screen, keys, raw_keys, clock, process, ""};
 };
 
@@ -62,6 +69,11 @@ inline std::string RowText(const TextScreen& screen, int row) {
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+inline void RecordingProcess::RunCommandInterpreter() {
+  ++runs;
+  rows_at_run = RowText(screen_, 1) + "|" + RowText(screen_, 2) + "|" + RowText(screen_, 3);
 }
 
 }  // namespace orvane::testing

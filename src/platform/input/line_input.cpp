@@ -64,14 +64,23 @@ class EchoedLine {
       position_ = 0;
     } else if (key.extended()) {
       switch (key.scan) {
-        case kScanLeft: position_ = position_ > 0 ? position_ - 1 : 0; break;
-        case kScanRight: position_ = std::min(position_ + 1, text_.size()); break;
-        case kScanHome: position_ = 0; break;
-        case kScanEnd: position_ = text_.size(); break;
+        case kScanLeft:
+          position_ = position_ > 0 ? position_ - 1 : 0;
+          break;
+        case kScanRight:
+          position_ = std::min(position_ + 1, text_.size());
+          break;
+        case kScanHome:
+          position_ = 0;
+          break;
+        case kScanEnd:
+          position_ = text_.size();
+          break;
         case kScanDeleteKey:
           if (position_ < text_.size()) text_.erase(position_, 1);
           break;
-        default: return;
+        default:
+          return;
       }
     } else {
       return;  // other control characters are ignored

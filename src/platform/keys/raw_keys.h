@@ -9,8 +9,8 @@
 
 namespace orvane {
 
-inline constexpr std::uint8_t kNoScanCode = 0xFF;    // nothing pending
-inline constexpr std::uint8_t kReleaseBit = 0x80;    // release = press | 0x80
+inline constexpr std::uint8_t kNoScanCode = 0xFF;  // nothing pending
+inline constexpr std::uint8_t kReleaseBit = 0x80;  // release = press | 0x80
 
 // Set-1 press codes of the keys the program reacts to during capture.
 inline constexpr std::uint8_t kSet1Esc = 0x01;

@@ -11,10 +11,10 @@
 namespace orvane {
 
 struct NumberScan {
-  double value = 0;         // 0 when nothing was found or on overflow
-  std::size_t length = 0;   // characters taken, leading blanks included; 0 when not found
-  bool found = false;       // the text starts with a number
-  bool overflow = false;    // the number is beyond the range of its type
+  double value = 0;        // 0 when nothing was found or on overflow
+  std::size_t length = 0;  // characters taken, leading blanks included; 0 when not found
+  bool found = false;      // the text starts with a number
+  bool overflow = false;   // the number is beyond the range of its type
 };
 
 // Reads the number at the start of text. Grammar: blanks (spaces, tabs);

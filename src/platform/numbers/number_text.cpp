@@ -164,8 +164,7 @@ std::string MagnitudeFileText(double magnitude) {
     return ExponentForm(decimal);
   }
   if (places_before_point <= 0) {
-    return "." + std::string(static_cast<std::size_t>(-places_before_point), '0') +
-           decimal.digits;
+    return "." + std::string(static_cast<std::size_t>(-places_before_point), '0') + decimal.digits;
   }
   const auto integer_places = static_cast<std::size_t>(places_before_point);
   if (integer_places >= decimal.digits.size()) {

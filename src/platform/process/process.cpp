@@ -116,8 +116,8 @@ void SystemProcess::RunCommandInterpreter() {
   InterruptsIgnored interrupts;
 
   pid_t child = 0;
-  int spawn_error = posix_spawnp(&child, path.c_str(), settings.actions(), settings.attributes(),
-                                 argv, environ);
+  int spawn_error =
+      posix_spawnp(&child, path.c_str(), settings.actions(), settings.attributes(), argv, environ);
   if (spawn_error != 0) FailForErrno(spawn_error);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

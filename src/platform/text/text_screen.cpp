@@ -19,6 +19,12 @@ void RequireCell(int row, int column) {
   if (!RowOnScreen(row) || !ColumnOnScreen(column)) Fail(kErrIllegalFunctionCall);
 }
 
+void RequireRectangle(int top, int left, int bottom, int right) {
+  RequireCell(top, left);
+  RequireCell(bottom, right);
+  if (top > bottom || left > right) Fail(kErrIllegalFunctionCall);
+}
+
 }  // namespace
 
 std::uint8_t MakeAttribute(int foreground, int background) {
@@ -141,6 +147,31 @@ void TextScreen::WriteCell(int row, int column, Cell cell) {
   RequireCell(row, column);
   std::lock_guard lock(mutex_);
   CellAt(row, column) = cell;
+  Touch();
+}
+
+void TextScreen::MoveRectangle(int top, int left, int bottom, int right, int row_offset) {
+  RequireRectangle(top, left, bottom, right);
+  std::lock_guard lock(mutex_);
+  // Rows are taken in the order that never overwrites a row still to be read.
+  bool upward = row_offset < 0;
+  for (int step = 0; step <= bottom - top; ++step) {
+    int row = upward ? top + step : bottom - step;
+    int target = row + row_offset;
+    if (!RowOnScreen(target)) continue;
+    for (int column = left; column <= right; ++column) {
+      CellAt(target, column) = CellAt(row, column);
+    }
+  }
+  Touch();
+}
+
+void TextScreen::BlankCharacters(int top, int left, int bottom, int right) {
+  RequireRectangle(top, left, bottom, right);
+  std::lock_guard lock(mutex_);
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) CellAt(row, column).character = kBlank;
+  }
   Touch();
 }
 

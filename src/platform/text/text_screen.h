@@ -87,6 +87,15 @@ class TextScreen {
   // Writes one cell directly, without moving the cursor or scrolling.
   void WriteCell(int row, int column, Cell cell);
 
+  // Moves the cells of the rectangle top..bottom x left..right (inclusive)
+  // by row_offset rows (negative: up), characters and attributes both, as
+  // one change. Cells that would land off the screen are dropped; the cells
+  // the move leaves behind keep their contents. The cursor and the text
+  // window do not change. A rectangle off the screen fails with code 5.
+  void MoveRectangle(int top, int left, int bottom, int right, int row_offset);
+  // Blanks the characters of the rectangle; the attributes stay.
+  void BlankCharacters(int top, int left, int bottom, int right);
+
   ScreenSnapshot Snapshot() const;
 
  private:

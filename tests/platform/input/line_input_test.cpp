@@ -16,14 +16,11 @@ TEST(LineInputTest, TextItems) {
     const char* line;
     std::optional<std::string> item;
   } cases[] = {
-      {"  Bracket  ", "Bracket"},
-      {"", ""},
-      {"\"a, b\"", "a, b"},
-      {"  \"  padded \"  ", "  padded "},
-      {"\"open ended", "open ended"},
-      {"a, b", std::nullopt},          // a second item
-      {"\"a\" b", std::nullopt},       // text behind the quoted item
-      {"6\" bar", std::nullopt},       // a double quote could not be stored
+      {"  Bracket  ", "Bracket"},     {"", ""},
+      {"\"a, b\"", "a, b"},           {"  \"  padded \"  ", "  padded "},
+      {"\"open ended", "open ended"}, {"a, b", std::nullopt},  // a second item
+      {"\"a\" b", std::nullopt},                               // text behind the quoted item
+      {"6\" bar", std::nullopt},                               // a double quote could not be stored
       {"\"a\"b\"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseTextItem(c.line), c.item) << c.line;
@@ -34,8 +31,10 @@ TEST(LineInputTest, NumberItems) {
     const char* line;
     std::optional<double> item;
   } cases[] = {
-      {" 12.5 ", 12.5}, {"", 0.0},        {"-.25", -0.25},       {"1D3", 1000.0},
-      {"&H300", 768.0}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"1,2", std::nullopt},
+      {" 12.5 ", 12.5},        {"", 0.0},
+      {"-.25", -0.25},         {"1D3", 1000.0},
+      {"&H300", 768.0},        {"abc", std::nullopt},
+      {"12abc", std::nullopt}, {"1,2", std::nullopt},
       {"1E999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseNumberItem(c.line), c.item) << c.line;
@@ -59,12 +58,12 @@ TEST(LineInputTest, RefusedLinesSayRedoFromStartAndAskAgain) {
 TEST(LineInputTest, EditingKeysAndIgnoredControlCharacters) {
   TestPlatform t;
   t.screen.Locate(3, 1);
-  t.keys.Type("ab\ncd");              // the line feed is ignored
+  t.keys.Type("ab\ncd");  // the line feed is ignored
   t.keys.Press(CharacterKey(kKeyBackspace));
   t.keys.Press(ExtendedKey(kScanHome));
   t.keys.Type("X");
   t.keys.Press(ExtendedKey(kScanDeleteKey));
-  t.keys.Type("\t\x01\x7f\r");       // tab, Ctrl-A and DEL are ignored
+  t.keys.Type("\t\x01\x7f\r");  // tab, Ctrl-A and DEL are ignored
   EXPECT_EQ(EditLine(t.screen, t.keys), "Xbc");
   EXPECT_EQ(RowText(t.screen, 3), "Xbc");
 }

@@ -161,8 +161,8 @@ TEST(NumberToInteger, RoundsHalvesToEven) {
 }
 
 TEST(NumberToInteger, OutOfRangeFailsWithOverflow) {
-  const double values[] = {32767.5, 32768, -32768.50000000001, -32769, 1e10, -1e300,
-                           kInfinity, -kInfinity, kNaN};
+  const double values[] = {32767.5, 32768,     -32768.50000000001, -32769, 1e10,
+                           -1e300,  kInfinity, -kInfinity,         kNaN};
   for (double value : values) {
     try {
       ToInteger(value);

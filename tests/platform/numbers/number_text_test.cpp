@@ -99,8 +99,12 @@ TEST(NumberFileText, SixteenDigitValuesReadBackExactly) {
     std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
     EXPECT_EQ(NumericValue(FileNumberText(value)), value) << decimal;
   }
-  const double edges[] = {1e-300, kSmallestSubnormal, 1e-310, 0.1, 1.0 / 3, -2.0 / 3,
-                          2.5e-20, 1e16, 1e15, 123.456, -0.001, 1e308};
+  const double edges[] = {1e-300,  kSmallestSubnormal,
+                          1e-310,  0.1,
+                          1.0 / 3, -2.0 / 3,
+                          2.5e-20, 1e16,
+                          1e15,    123.456,
+                          -0.001,  1e308};
   for (double value : edges) {
     EXPECT_EQ(NumericValue(FileNumberText(value)), value) << value;
   }
@@ -130,7 +134,7 @@ TEST(NumberFileText, AnyDoubleReadsBackWithinSixteenDigits) {
 
 TEST(NumberBareText, BlankOrMinusBeforeAndBlankAfter) {
   const RealCase cases[] = {
-      {0.5, " .5 "}, {-2, "-2 "},       {768, " 768 "},         {0, " 0 "},
+      {0.5, " .5 "}, {-2, "-2 "},       {768, " 768 "},     {0, " 0 "},
       {-0.0, " 0 "}, {1e16, " 1D+16 "}, {-0.125, "-.125 "}, {0.1 + 0.2, " .3 "},
   };
   for (const RealCase& c : cases) {
@@ -192,7 +196,7 @@ TEST(NumberHexText, SixteenBitWordInCapitalDigits) {
     int value;
     const char* expected;
   } cases[] = {
-      {768, "300"},   {-1, "FFFF"},     {0, "0"},       {10, "A"},
+      {768, "300"},     {-1, "FFFF"},    {0, "0"},         {10, "A"},
       {-12272, "D010"}, {32767, "7FFF"}, {-32768, "8000"}, {0x10300, "300"},
   };
   for (const auto& c : cases) {

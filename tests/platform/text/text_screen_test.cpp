@@ -81,11 +81,35 @@ TEST(TextScreenTest, CellsOffTheScreenAndBadWindowsFailWithCode5) {
   EXPECT_EQ(code_of([&] { screen.SetTextWindow(1, 26); }), kErrIllegalFunctionCall);
 }
 
+TEST(TextScreenTest, MovingARectangleKeepsEverythingOutsideItAndTheCursor) {
+  TextScreen screen;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      screen.WriteCell(row, column,
+                       Cell{static_cast<std::uint8_t>('A' + row), static_cast<std::uint8_t>(row)});
+    }
+  }
+  screen.Locate(3, 4);
+  screen.MoveRectangle(7, 10, 24, 20, -1);  // up by one row
+  screen.BlankCharacters(24, 10, 24, 20);
+  EXPECT_EQ(screen.ReadCell(7, 10), (Cell{'A' + 8, 8}));
+  EXPECT_EQ(screen.ReadCell(23, 20), (Cell{'A' + 24, 24}));
+  EXPECT_EQ(screen.ReadCell(24, 15), (Cell{' ', 24}));  // blanked, colours kept
+  EXPECT_EQ(screen.ReadCell(7, 9), (Cell{'A' + 7, 7}));
+  EXPECT_EQ(screen.ReadCell(25, 15), (Cell{'A' + 25, 25}));
+  screen.MoveRectangle(7, 10, 24, 20, 1);  // and back down
+  EXPECT_EQ(screen.ReadCell(8, 10), (Cell{'A' + 8, 8}));
+  EXPECT_EQ(screen.ReadCell(24, 10), (Cell{'A' + 24, 24}));
+  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.CursorColumn(), 4);
+}
+
 TEST(TextScreenTest, MakeAttributeWrapsColoursAndSetsBlink) {
   struct Case {
     int foreground, background;
     std::uint8_t attribute;
-  } cases[] = {{7, 0, 7}, {0, 7, 112}, {15, 0, 15}, {15, 9, 0x1F}, {23, 1, 128 + 0x17}, {31, 7, 255}};
+  } cases[] = {{7, 0, 7},     {0, 7, 112},         {15, 0, 15},
+               {15, 9, 0x1F}, {23, 1, 128 + 0x17}, {31, 7, 255}};
   for (const Case& c : cases) {
     EXPECT_EQ(MakeAttribute(c.foreground, c.background), c.attribute)
         << c.foreground << "," << c.background;
