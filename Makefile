@@ -2,13 +2,13 @@
 # simulated lathe in a demo folder, `make test` builds and runs every test
 # (a normal build and an address/undefined-behaviour sanitizer build).
 
-PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux
 BUILD := build
 DEMO := $(BUILD)/demo
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_CONFIGURE := cmake -G Ninja -Wno-dev
 
-.PHONY: run test deps release bench clean
+.PHONY: run demo demo-folder test deps release bench clean
 
 deps:
 	@tools/install_packages.sh $(PACKAGES)
@@ -19,9 +19,14 @@ release: deps
 
 # The demo folder keeps what the operator saved there; only missing sample
 # files are copied in again.
-run: release
+demo-folder:
 	@mkdir -p $(DEMO)
 	@cp -n examples/orvn.def examples/*.PRJ $(DEMO)/
+
+run: release demo-folder
+	@$(BUILD)/release/orvane -C $(DEMO)
+
+demo: release demo-folder
 	@$(BUILD)/release/orvane -C $(DEMO) --front-end headless --keys $(CURDIR)/examples/demo.keys
 
 test: deps

@@ -11,6 +11,7 @@
 
 #include "app/headless_run.h"
 #include "app/options.h"
+#include "app/terminal_run.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ int main(int argc, char** argv) {
       case FrontEndKind::kHeadless:
         return RunHeadless(options);
       case FrontEndKind::kTerminal:
+        return RunInTerminal(options);
       case FrontEndKind::kWindow:
-        std::cerr << "orvane: the "
-                  << (options.front_end == FrontEndKind::kWindow ? "window" : "terminal")
-                  << " front-end is not available in this build yet; run scripted with\n"
-                     "  --front-end headless --keys FILE\n";
+        std::cerr << "orvane: the window front-end is not available in this build yet; use the\n"
+                     "terminal (the default) or --front-end headless --keys FILE\n";
         return kUsageStatus;
     }
   } catch (const std::exception& error) {

@@ -6,6 +6,10 @@
 namespace orvane {
 namespace {
 
+constexpr std::uint8_t kFirstPrintableAscii = 0x20;
+constexpr std::uint8_t kLastPrintableAscii = 0x7E;
+constexpr int kFirstUpperCode = 0x80;  // the codes beyond ASCII
+
 constexpr std::array<std::string_view, kCodePageSize> kGlyphs = {
     " ", "☺", "☻",  "♥", "♦",  "♣", "♠", "•",  // 0x00
     "◘", "○", "◙",  "♂", "♀",  "♪", "♫", "☼",  // 0x08
@@ -45,5 +49,18 @@ constexpr std::array<std::string_view, kCodePageSize> kGlyphs = {
 
 // An std::uint8_t always indexes inside the 256 entries.
 std::string_view Cp437ToUtf8(std::uint8_t code) { return kGlyphs[code]; }
+
+std::optional<std::uint8_t> Cp437FromUtf8(std::string_view character) {
+  if (character.size() == 1) {
+    const auto byte = static_cast<std::uint8_t>(character.front());
+    if (byte >= kFirstPrintableAscii && byte <= kLastPrintableAscii) return byte;
+    return std::nullopt;
+  }
+  for (int code = kFirstUpperCode; code < kCodePageSize; ++code) {
+    if (kGlyphs[static_cast<std::size_t>(code)] == character)
+      return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
+}
 
 }  // namespace orvane

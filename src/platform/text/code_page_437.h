@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace orvane {
@@ -13,5 +14,10 @@ inline constexpr int kCodePageSize = 256;
 
 // The UTF-8 text of one glyph; never empty.
 std::string_view Cp437ToUtf8(std::uint8_t code);
+
+// The code that types one UTF-8 character: printable ASCII as itself, any
+// other character by its glyph among 0x80..0xFF. The glyphs of the control
+// codes (☺ … ▼, ⌂) give nothing: typed text must never become a control key.
+std::optional<std::uint8_t> Cp437FromUtf8(std::string_view character);
 
 }  // namespace orvane

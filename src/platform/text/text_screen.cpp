@@ -187,6 +187,11 @@ ScreenSnapshot TextScreen::Snapshot() const {
   return snapshot;
 }
 
+std::uint64_t TextScreen::Generation() const {
+  std::lock_guard lock(mutex_);
+  return generation_;
+}
+
 Cell& TextScreen::CellAt(int row, int column) {
   return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
 }

@@ -97,6 +97,8 @@ class TextScreen {
   void BlankCharacters(int top, int left, int bottom, int right);
 
   ScreenSnapshot Snapshot() const;
+  // Counts changes, so a front-end can skip a frame when nothing changed.
+  std::uint64_t Generation() const;
 
  private:
   Cell& CellAt(int row, int column);

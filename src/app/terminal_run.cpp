@@ -1,0 +1,67 @@
+// The terminal front-end's set-up: the logic on a thread of its own, the
+// display and keyboard on the main thread, the terminal restored at the end.
+#include "app/terminal_run.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#include "frame/records.h"
+#include "frame/start_up.h"
+#include "machining/motion_driver.h"
+#include "platform/keys/key_queue.h"
+#include "platform/terminal/terminal_front_end.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kInternalErrorStatus = 70;
+
+}  // namespace
+
+int RunInTerminal(const Options& options) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::cerr << "orvane: standard input and output must be a terminal.\n"
+                 "To run the program scripted, use --front-end headless --keys FILE\n";
+    return kUsageStatus;
+  }
+  TextScreen screen;
+  KeyQueue keys;
+  RawKeys raw_keys;
+  WallClock clock;
+  SystemProcess process(SystemProcess::Console::kShared);
+  TerminalFrontEnd front_end(screen, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
+  process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
+  Platform platform{screen, keys, raw_keys, clock, process, options.argument_text};
+
+  int status = kInternalErrorStatus;
+  std::exception_ptr failure;
+  std::thread logic([&] {
+    Program program(platform);
+    OutputLinesOffOnExit lines_off(program.driver);
+    try {
+      StartUp(program);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    front_end.Stop();
+  });
+  front_end.Run();
+  logic.join();
+  front_end.Finish();
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      std::cerr << "orvane: internal error: " << error.what() << "\n";
+    }
+  }
+  return status;
+}
+
+}  // namespace orvane

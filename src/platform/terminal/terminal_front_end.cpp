@@ -1,0 +1,321 @@
+// The terminal front-end's loop: input, raw capture, hand-over and frames.
+#include "platform/terminal/terminal_front_end.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+#include "platform/text/code_page_437.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+constexpr std::uint8_t kNoticeAttribute = 0x70;  // black on light grey
+constexpr std::string_view kNoticeInferred =
+    " This terminal does not report key releases: they are inferred from auto-repeat.";
+
+double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void MakeNonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+// The rows of a snapshot as text, up to the last row that holds any.
+std::string ScreenText(const ScreenSnapshot& snapshot) {
+  int last_row = 0;
+  std::array<std::string, kScreenRows> rows;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line;
+    int last_column = 0;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (snapshot.At(row, column).character != kBlank && snapshot.At(row, column).character != 0) {
+        last_column = column;
+      }
+    }
+    for (int column = 1; column <= last_column; ++column) {
+      line += Cp437ToUtf8(snapshot.At(row, column).character);
+    }
+    if (last_column > 0) last_row = row;
+    rows[static_cast<std::size_t>(row - 1)] = std::move(line);
+  }
+  std::string text = "\x1b[0m\x1b[H\x1b[2J";
+  for (int row = 1; row <= last_row; ++row) {
+    text += rows[static_cast<std::size_t>(row - 1)];
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(TextScreen& screen, KeyQueue& keys, RawKeys& raw_keys,
+                                   int input_fd, int output_fd)
+    : screen_(screen),
+      keys_(keys),
+      raw_keys_(raw_keys),
+      input_fd_(input_fd),
+      output_fd_(output_fd),
+      modes_(input_fd, output_fd) {
+  if (::pipe(wake_pipe_) == 0) {
+    MakeNonBlocking(wake_pipe_[0]);
+    MakeNonBlocking(wake_pipe_[1]);
+  }
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  Finish();
+  for (int fd : wake_pipe_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+void TerminalFrontEnd::Run() {
+  modes_.Enter();
+  InstallTerminalSignalHandlers(wake_pipe_[1]);
+  start_ms_ = NowMs();
+  UpdateTerminalSize();
+  for (;;) {
+    if (!HandleRequests()) break;
+    double now = NowMs();
+    std::array<pollfd, 2> fds{{{wake_pipe_[0], POLLIN, 0}, {input_fd_, POLLIN, 0}}};
+    int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(now));
+    now = NowMs();
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+      // A request or a resize: drain the pipe and look at both.
+      std::array<char, 64> drain;
+      while (::read(wake_pipe_[0], drain.data(), drain.size()) > 0) {
+      }
+      UpdateTerminalSize();
+    }
+    if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput(now);
+    if (decoder_.HasPending() && now - last_input_ms_ >= InputDecoder::kEscTimeoutMs) {
+      std::vector<DecodedInput> inputs;
+      decoder_.Flush(inputs);
+      for (const DecodedInput& input : inputs) Dispatch(input, now);
+    }
+    FollowCapture(now);
+    DrawFrame(now);
+  }
+}
+
+void TerminalFrontEnd::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    request_ = Request::kStop;
+  }
+  Wake();
+}
+
+void TerminalFrontEnd::Release() {
+  std::unique_lock lock(mutex_);
+  if (stopping_) return;
+  request_ = Request::kRelease;
+  lock.unlock();
+  Wake();
+  lock.lock();
+  done_.wait(lock, [this] { return released_ || stopping_; });
+}
+
+void TerminalFrontEnd::Reclaim() {
+  std::unique_lock lock(mutex_);
+  if (stopping_) return;
+  request_ = Request::kReclaim;
+  lock.unlock();
+  Wake();
+  lock.lock();
+  done_.wait(lock, [this] { return !released_ || stopping_; });
+}
+
+void TerminalFrontEnd::Finish() {
+  if (!modes_.entered()) return;
+  DrawFrame(NowMs());
+  modes_.Leave();
+  RemoveTerminalSignalHandlers();
+  ShowScreenText();
+}
+
+bool TerminalFrontEnd::HandleRequests() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Request request = request_;
+    request_ = Request::kNone;
+    switch (request) {
+      case Request::kStop:
+        done_.notify_all();
+        return false;
+      case Request::kRelease:
+        DrawFrame(NowMs());
+        modes_.Leave();
+        ShowScreenText();
+        released_ = true;
+        done_.notify_all();
+        break;
+      case Request::kReclaim:
+        modes_.Enter();
+        renderer_.Invalidate();
+        frame_due_ = true;
+        released_ = false;
+        done_.notify_all();
+        return true;
+      case Request::kNone:
+        if (!released_) return true;
+        // The terminal belongs to another program: wait for it back.
+        lock.unlock();
+        {
+          pollfd wake{wake_pipe_[0], POLLIN, 0};
+          ::poll(&wake, 1, -1);
+          std::array<char, 64> drain;
+          while (::read(wake_pipe_[0], drain.data(), drain.size()) > 0) {
+          }
+        }
+        lock.lock();
+        break;
+    }
+  }
+}
+
+void TerminalFrontEnd::Wake() {
+  char byte = 'r';
+  [[maybe_unused]] ssize_t ignored = ::write(wake_pipe_[1], &byte, 1);
+}
+
+void TerminalFrontEnd::ReadInput(double now_ms) {
+  std::array<char, kReadChunk> buffer;
+  ssize_t count = ::read(input_fd_, buffer.data(), buffer.size());
+  if (count == 0) {
+    // The terminal has gone: end as a hang-up does, terminal restored.
+    ::raise(SIGHUP);
+    return;
+  }
+  if (count < 0) return;
+  last_input_ms_ = now_ms;
+  std::vector<DecodedInput> inputs;
+  decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), inputs);
+  for (const DecodedInput& input : inputs) Dispatch(input, now_ms);
+}
+
+void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
+  switch (input.type) {
+    case DecodedInput::Type::kKittyFlagsReply:
+      if (!kitty_) {
+        kitty_ = true;
+        modes_.EnableKitty();
+        modes_.SetKittyFlags(capturing_ ? kKittyCaptureFlags : kKittyTypingFlags);
+      }
+      modes_known_ = true;
+      frame_due_ = true;
+      return;
+    case DecodedInput::Type::kDeviceAttributesReply:
+      // Every terminal answers this; one that knows the kitty protocol has
+      // answered that query before it.
+      modes_known_ = true;
+      frame_due_ = true;
+      return;
+    case DecodedInput::Type::kKey:
+      break;
+  }
+  if (capturing_) {
+    if (input.set1_code == 0) return;
+    if (input.reports_releases) {
+      if (input.kind == KeyEventKind::kPress) DeliverScanCodes({input.set1_code});
+      if (input.kind == KeyEventKind::kRelease) {
+        DeliverScanCodes({static_cast<std::uint8_t>(input.set1_code | kReleaseBit)});
+      }
+      return;
+    }
+    std::vector<std::uint8_t> codes;
+    inference_.Press(input.set1_code, now_ms, codes);
+    DeliverScanCodes(codes);
+    return;
+  }
+  if (input.kind == KeyEventKind::kRelease || !input.key) return;
+  keys_.Put(*input.key);
+}
+
+void TerminalFrontEnd::DeliverScanCodes(const std::vector<std::uint8_t>& codes) {
+  // The step loop takes the byte and clears it; a newer code replaces an
+  // older one not yet taken, as the PC's keyboard interrupt did.
+  for (std::uint8_t code : codes) raw_keys_.last_scan_code.store(code);
+}
+
+void TerminalFrontEnd::FollowCapture(double now_ms) {
+  bool capture = raw_keys_.capture_on.load();
+  if (capture != capturing_) {
+    capturing_ = capture;
+    inference_.Reset();
+    modes_.SetKittyFlags(capture ? kKittyCaptureFlags : kKittyTypingFlags);
+  }
+  if (capturing_) {
+    std::vector<std::uint8_t> codes;
+    inference_.Tick(now_ms, codes);
+    DeliverScanCodes(codes);
+  }
+}
+
+void TerminalFrontEnd::UpdateTerminalSize() {
+  winsize size{};
+  if (::ioctl(output_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  terminal_rows_ = size.ws_row;
+  renderer_.SetTerminalSize(size.ws_row, size.ws_col);
+  frame_due_ = true;
+}
+
+void TerminalFrontEnd::DrawFrame(double now_ms) {
+  std::uint64_t generation = screen_.Generation();
+  bool notice = modes_known_ && !kitty_ && terminal_rows_ == kScreenRows &&
+                now_ms - start_ms_ < kNoticeSeconds * 1000.0;
+  if (!frame_due_ && generation == drawn_generation_ && !notice) return;
+  ScreenSnapshot snapshot = screen_.Snapshot();
+  if (notice) {
+    // Over the bottom row for a few seconds; the screen's own row comes back.
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      std::size_t offset = static_cast<std::size_t>(column - 1);
+      char c = offset < kNoticeInferred.size() ? kNoticeInferred[offset] : ' ';
+      snapshot.cells[static_cast<std::size_t>((kScreenRows - 1) * kScreenColumns) + offset] =
+          Cell{static_cast<std::uint8_t>(c), kNoticeAttribute};
+    }
+  }
+  if (modes_known_) renderer_.SetStatusLine(ReleaseModeText());
+  std::string bytes = renderer_.Render(snapshot);
+  if (!bytes.empty()) modes_.Write(bytes);
+  drawn_generation_ = snapshot.generation;
+  frame_due_ = false;
+}
+
+void TerminalFrontEnd::ShowScreenText() { modes_.Write(ScreenText(screen_.Snapshot())); }
+
+int TerminalFrontEnd::PollTimeoutMs(double now_ms) const {
+  double timeout = kFrameMs;
+  if (decoder_.HasPending()) {
+    timeout = std::min(timeout, last_input_ms_ + InputDecoder::kEscTimeoutMs - now_ms);
+  }
+  if (capturing_) {
+    if (auto deadline = inference_.NextDeadlineMs()) {
+      timeout = std::min(timeout, *deadline - now_ms);
+    }
+  }
+  return std::max(0, static_cast<int>(std::ceil(timeout)));
+}
+
+std::string TerminalFrontEnd::ReleaseModeText() const {
+  if (kitty_) return " Key releases: reported by the terminal.";
+  return " Key releases: inferred from auto-repeat; a held key stops at most " +
+         std::to_string(static_cast<int>(ReleaseInference::kMaxRepeatGapMs)) +
+         " ms after it is let go.";
+}
+
+}  // namespace orvane

@@ -1,0 +1,90 @@
+// The terminal front-end: shows the text screen in the operator's terminal
+// and turns what the terminal sends into keys. It runs on the main thread
+// while the program's logic runs on its own; the two meet only in the text
+// screen (copied under its lock), the keyboard queue and the raw scan-code
+// byte. While raw capture is on, every press and release goes to that byte
+// instead of the queue: from the kitty keyboard protocol where the terminal
+// offers it, else with releases inferred from the end of auto-repeat.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/keys/key_queue.h"
+#include "platform/keys/raw_keys.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/release_inference.h"
+#include "platform/terminal/screen_renderer.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/text/text_screen.h"
+
+namespace orvane {
+
+class TerminalFrontEnd {
+ public:
+  static constexpr int kFrameMs = 16;            // display rate, about 60 frames a second
+  static constexpr double kNoticeSeconds = 5.0;  // the key release notice on a 25-row terminal
+
+  TerminalFrontEnd(TextScreen& screen, KeyQueue& keys, RawKeys& raw_keys, int input_fd,
+                   int output_fd);
+  ~TerminalFrontEnd();
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+  // Takes the terminal and runs the display and input loop until Stop().
+  void Run();
+  // Ends Run; any thread.
+  void Stop();
+  // Hands the terminal to another program (the command interpreter) and
+  // takes it back; called by the logic thread, each returns once done.
+  void Release();
+  void Reclaim();
+  // Gives the terminal back as it was, with the last screen's text on it.
+  void Finish();
+
+ private:
+  enum class Request { kNone, kRelease, kReclaim, kStop };
+
+  bool HandleRequests();
+  void Wake();
+  void ReadInput(double now_ms);
+  void Dispatch(const DecodedInput& input, double now_ms);
+  void DeliverScanCodes(const std::vector<std::uint8_t>& codes);
+  void FollowCapture(double now_ms);
+  void UpdateTerminalSize();
+  void DrawFrame(double now_ms);
+  void ShowScreenText();
+  int PollTimeoutMs(double now_ms) const;
+  std::string ReleaseModeText() const;
+
+  TextScreen& screen_;
+  KeyQueue& keys_;
+  RawKeys& raw_keys_;
+  int input_fd_;
+  int output_fd_;
+  int wake_pipe_[2] = {-1, -1};
+  TerminalModes modes_;
+  InputDecoder decoder_;
+  ScreenRenderer renderer_;
+  ReleaseInference inference_;
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  Request request_ = Request::kNone;
+  bool released_ = false;
+  bool stopping_ = false;
+
+  bool kitty_ = false;        // the terminal confirmed the kitty protocol
+  bool modes_known_ = false;  // its answer (or its silence) is in
+  bool capturing_ = false;
+  double last_input_ms_ = 0;
+  double start_ms_ = 0;
+  std::uint64_t drawn_generation_ = 0;
+  bool frame_due_ = true;
+  int terminal_rows_ = kScreenRows;
+};
+
+}  // namespace orvane

@@ -1,0 +1,62 @@
+// The terminal's modes while the program owns it: raw input (no echo, no
+// line editing, no signals from Ctrl-C or Ctrl-Z), the alternate screen, the
+// keypad in application mode and, where the terminal offers it, the kitty
+// keyboard protocol. Entering saves what was there; leaving restores it, and
+// so does a fatal signal: the restore is prepared in advance so a signal
+// handler can perform it with async-signal-safe calls only.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace orvane {
+
+// Kitty keyboard protocol flags.
+inline constexpr int kKittyDisambiguate = 1;
+inline constexpr int kKittyReportEventTypes = 2;
+inline constexpr int kKittyReportAllKeys = 8;
+// Typing: Esc told apart from sequences. Capture: every press and release.
+inline constexpr int kKittyTypingFlags = kKittyDisambiguate;
+inline constexpr int kKittyCaptureFlags =
+    kKittyDisambiguate | kKittyReportEventTypes | kKittyReportAllKeys;
+
+class TerminalModes {
+ public:
+  TerminalModes(int input_fd, int output_fd);
+  ~TerminalModes();
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+
+  // Raw input, alternate screen, application keypad; asks whether the
+  // terminal speaks the kitty protocol (the reply comes as input).
+  void Enter();
+  // Everything back as it was before Enter; the alternate screen is left.
+  void Leave();
+  bool entered() const { return entered_; }
+
+  // Once the terminal has confirmed the kitty protocol.
+  void EnableKitty();
+  void SetKittyFlags(int flags);
+
+  void Write(std::string_view bytes) const;
+
+  // Restores the terminal from a signal handler.
+  static void RestoreFromSignal();
+
+ private:
+  int input_fd_;
+  int output_fd_;
+  termios saved_{};
+  bool have_saved_ = false;
+  bool entered_ = false;
+  bool kitty_ = false;
+};
+
+// Installs handlers that restore the terminal and then let the signal take
+// its course (termination, crash), ignore the stop signal while raw, and
+// report resizes through the given descriptor (one byte per SIGWINCH).
+void InstallTerminalSignalHandlers(int resize_notify_fd);
+void RemoveTerminalSignalHandlers();
+
+}  // namespace orvane
