@@ -230,7 +230,9 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
   }
   if (capturing_) {
     if (input.set1_code == 0) return;
-    if (input.reports_releases) {
+    // A kitty terminal reports the release of every key while capturing,
+    // even when the press came in the legacy form (arrows, Home, End).
+    if (input.reports_releases || kitty_) {
       if (input.kind == KeyEventKind::kPress) DeliverScanCodes({input.set1_code});
       if (input.kind == KeyEventKind::kRelease) {
         DeliverScanCodes({static_cast<std::uint8_t>(input.set1_code | kReleaseBit)});
