@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/files/text_file.h"
 
 namespace orvane {
 
@@ -21,5 +24,18 @@ std::string TextOfItemLine(std::string_view line);
 double RealOfItemLine(std::string_view line);
 // Rounded halves to even; fails with code 6 outside the 16-bit range.
 std::int16_t IntegerOfItemLine(std::string_view line);
+
+// Reads a file's items one line each; a file that ends before an item
+// fails with code 62.
+class ItemReader {
+ public:
+  explicit ItemReader(const std::filesystem::path& path) : file_(path) {}
+  void Text(std::string& value) { value = TextOfItemLine(file_.ReadRequiredLine()); }
+  void Real(double& value) { value = RealOfItemLine(file_.ReadRequiredLine()); }
+  void Integer(std::int16_t& value) { value = IntegerOfItemLine(file_.ReadRequiredLine()); }
+
+ private:
+  TextFileReader file_;
+};
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include "machining/motion_driver.h"
 #include "platform/failure.h"
 #include "platform/numbers/number_reading.h"
+#include "storage/project_dialogs.h"
 
 namespace orvane {
 namespace {
@@ -42,10 +43,10 @@ using MenuFunction = void (*)(Program&);
 void ReturnToMenu(Program&) {}
 
 constexpr std::array<MenuFunction, 9> kDispatch{
-    ReturnToMenu,  // 1 load
+    LoadDialog,    // 1
     ReturnToMenu,  // 2 segment editor
-    ReturnToMenu,  // 3 save
-    ReturnToMenu,  // 4 clear
+    SaveDialog,    // 3
+    ClearDialog,   // 4
     ReturnToMenu,  // 5 check and draw
     CommandShell,  // 6
     ReturnToMenu,  // 7 jog tool

@@ -20,18 +20,6 @@ std::string SettingsPath() {
   return existing ? *existing : std::string(kSettingsFileName);
 }
 
-class ItemReader {
- public:
-  explicit ItemReader(const std::string& path) : file_(path) {}
-
-  void Text(std::string& value) { value = TextOfItemLine(file_.ReadRequiredLine()); }
-  void Real(double& value) { value = RealOfItemLine(file_.ReadRequiredLine()); }
-  void Integer(std::int16_t& value) { value = IntegerOfItemLine(file_.ReadRequiredLine()); }
-
- private:
-  TextFileReader file_;
-};
-
 }  // namespace
 
 void ReadSettings(SystemParameters& p, MechanicsTestValues& mechanics) {

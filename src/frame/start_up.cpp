@@ -4,6 +4,7 @@
 #include "frame/main_menu.h"
 #include "frame/settings_file.h"
 #include "platform/text/upper_case.h"
+#include "storage/project_dialogs.h"
 
 namespace orvane {
 namespace {
@@ -16,8 +17,7 @@ void StartUpSteps(Program& program) {
   ReadSettings(program.parameters, program.mechanics);
   FillHeaderFromDefaults(program);
   std::string name = StartUpProjectName(program.platform.argument_text);
-  // Loading the named project joins here with the project files.
-  (void)name;
+  if (!name.empty()) LoadNamedProject(program, name);
 }
 
 }  // namespace
