@@ -1,6 +1,7 @@
 // The headless front-end's set-up: script, screens, clock, then start-up.
 #include "app/headless_run.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
 #include "platform/headless/headless_keyboard.h"
+#include "platform/graphics/graphics_text.h"
+#include "platform/graphics/png_file.h"
 #include "platform/headless/key_script.h"
 
 namespace orvane {
@@ -54,12 +57,25 @@ int RunHeadless(const Options& options) {
   std::ostream& screens = options.screens_file.empty() ? std::cout : screens_file;
 
   TextScreen screen;
+  Framebuffer graphics;
   RawKeys raw_keys;
   VirtualClock clock;
   HeadlessKeyboard keyboard(std::move(items), screen, raw_keys, clock, screens,
                             options.max_machine_seconds);
+  keyboard.SetGraphicsWriter([&](const std::string& file) -> std::string {
+    GraphicsSnapshot snapshot = graphics.Snapshot();
+    if (snapshot.mode == 0) return "no graphics mode is on";
+    try {
+      WriteGraphicsPng(snapshot, std::filesystem::path(options.start_folder) / file);
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return {};
+  });
+  GraphicsTextPainter painter(graphics);
+  screen.SetCellPainter(&painter);
   SystemProcess process(SystemProcess::Console::kDetached);
-  Platform platform{screen, keyboard, raw_keys, clock, process, options.argument_text};
+  Platform platform{screen, graphics, keyboard, raw_keys, clock, process, options.argument_text};
   Program program(platform);
   OutputLinesOffOnExit lines_off(program.driver);
   try {

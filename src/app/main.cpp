@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/headless_run.h"
 #include "app/options.h"
 #include "app/terminal_run.h"
+#include "platform/graphics/graphics_text.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   }
   // Files named on the command line are where the caller sees them, also
   // when the program works in another folder.
+  options.start_folder = std::filesystem::current_path().string();
   if (!options.keys_file.empty() && options.keys_file != "-") {
     options.keys_file = std::filesystem::absolute(options.keys_file).string();
   }
@@ -50,6 +53,12 @@ int main(int argc, char** argv) {
   if (options.machine == MachineKind::kPorts) {
     std::cerr << "orvane: direct port access to a controller card is not available in this "
                  "build; use --machine sim\n";
+    return kUsageStatus;
+  }
+  try {
+    CheckGraphicsFonts();
+  } catch (const std::runtime_error& error) {
+    std::cerr << "orvane: " << error.what() << "\n";
     return kUsageStatus;
   }
   try {

@@ -16,6 +16,7 @@ enum class MachineKind { kSimulated, kPorts };
 struct Options {
   std::string argument_text;  // the project name part, as typed
   std::string working_folder;
+  std::string start_folder;  // where the program was started; script files are relative to it
   FrontEndKind front_end = FrontEndKind::kTerminal;
   MachineKind machine = MachineKind::kSimulated;
   std::string keys_file;     // headless: the key script ("-" for standard input)

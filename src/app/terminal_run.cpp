@@ -11,6 +11,7 @@
 #include "frame/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
+#include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
 #include "platform/terminal/terminal_front_end.h"
 
@@ -29,13 +30,16 @@ int RunInTerminal(const Options& options) {
     return kUsageStatus;
   }
   TextScreen screen;
+  Framebuffer graphics;
   KeyQueue keys;
   RawKeys raw_keys;
   WallClock clock;
   SystemProcess process(SystemProcess::Console::kShared);
-  TerminalFrontEnd front_end(screen, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
+  GraphicsTextPainter painter(graphics);
+  screen.SetCellPainter(&painter);
+  TerminalFrontEnd front_end(screen, graphics, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
-  Platform platform{screen, keys, raw_keys, clock, process, options.argument_text};
+  Platform platform{screen, graphics, keys, raw_keys, clock, process, options.argument_text};
 
   int status = kInternalErrorStatus;
   std::exception_ptr failure;

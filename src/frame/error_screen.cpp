@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/graphics/display_mode.h"
 #include "platform/numbers/number_text.h"
 
 namespace orvane {
@@ -74,7 +75,7 @@ void WaitAnyKey(Platform& platform) {
 
 void ErrorScreen(Program& program, int code) {
   TextScreen& screen = program.platform.screen;
-  screen.SetMode(kTextMode);
+  SwitchToTextMode(program.platform);
   screen.SetTextWindow(1, kScreenRows);
   screen.ClearWindow();
   screen.Locate(1, 1);

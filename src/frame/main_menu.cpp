@@ -9,8 +9,10 @@
 #include "frame/error_screen.h"
 #include "frame/segment_table.h"
 #include "frame/shell_and_quit.h"
+#include "geometry/profile_display.h"
 #include "machining/motion_driver.h"
 #include "platform/failure.h"
+#include "platform/graphics/display_mode.h"
 #include "platform/numbers/number_reading.h"
 #include "storage/project_dialogs.h"
 
@@ -47,7 +49,7 @@ constexpr std::array<MenuFunction, 9> kDispatch{
     ReturnToMenu,  // 2 segment editor
     SaveDialog,    // 3
     ClearDialog,   // 4
-    ReturnToMenu,  // 5 check and draw
+    DisplayProfile,  // 5
     CommandShell,  // 6
     ReturnToMenu,  // 7 jog tool
     ReturnToMenu,  // 8 run
@@ -106,7 +108,7 @@ void RunMenuPass(Program& program) {
 void DrawMainMenu(Program& program) {
   DeriveValues(program);
   TextScreen& screen = program.platform.screen;
-  screen.SetMode(kTextMode);
+  SwitchToTextMode(program.platform);
   screen.SetTextWindow(1, kScreenRows);
   screen.ClearWindow();
   screen.Locate(1, 1);

@@ -109,6 +109,14 @@ struct DerivedValues {
   std::uint16_t slow_jog_delay = 0;
 };
 
+// What the profile display keeps for the whole run.
+struct DisplayState {
+  int grid_flag = 0;           // 1 while the grid is shown
+  PixelBlock small_cursor;     // the zoom box cursors, captured once per run
+  PixelBlock large_cursor;
+  double drawing_scale = 0;    // pixels per inch along Z, set before each drawing
+};
+
 // Values handed to the output lines of the controller card.
 inline constexpr std::uint8_t kOutputLinesMenu = 0;
 inline constexpr std::uint8_t kOutputLinesJogging = 5;
@@ -130,6 +138,7 @@ struct Program {
   SystemParameters parameters;
   MechanicsTestValues mechanics;
   DerivedValues derived;
+  DisplayState display;
   DriverState driver;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/graphics/framebuffer.h"
 #include "platform/keys/keyboard.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/process/process.h"
@@ -15,6 +16,7 @@ namespace orvane {
 
 struct Platform {
   TextScreen& screen;
+  Framebuffer& graphics;
   Keyboard& keyboard;
   RawKeys& raw_keys;
   Clock& clock;

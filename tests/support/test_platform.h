@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/records.h"
+#include "platform/graphics/framebuffer.h"
 #include "platform/keys/keyboard.h"
 #include "platform/text/text_screen.h"
 
@@ -54,11 +55,12 @@ class RecordingProcess final : public Process {
 
 struct TestPlatform {
   TextScreen screen;
+  Framebuffer graphics;
   ListedKeys keys;
   RawKeys raw_keys;
   VirtualClock clock;
   RecordingProcess process{screen};
-  Platform platform{screen, keys, raw_keys, clock, process, ""};
+  Platform platform{screen, graphics, keys, raw_keys, clock, process, ""};
 };
 
 // The characters of a row, without the blanks at its end.

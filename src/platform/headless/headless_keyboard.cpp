@@ -107,6 +107,9 @@ void HeadlessKeyboard::RunDueItems() {
       case ScriptItemKind::kAttributes:
         WriteAttributeDump();
         break;
+      case ScriptItemKind::kGraphics:
+        WriteGraphics(item.file);
+        break;
       case ScriptItemKind::kPress:
       case ScriptItemKind::kHold: {
         const double held_seconds = item.kind == ScriptItemKind::kHold ? item.seconds : 0.0;
@@ -207,6 +210,13 @@ void HeadlessKeyboard::WriteScreenDump() {
 
 void HeadlessKeyboard::WriteAttributeDump() {
   screens_ << AttributeDumpText(screen_.Snapshot(), ++dumps_) << std::flush;
+}
+
+void HeadlessKeyboard::WriteGraphics(const std::string& file) {
+  std::string problem = graphics_writer_ ? graphics_writer_(file) : "no graphics screen";
+  screens_ << "=== graphics " << ++dumps_ << " · " << file;
+  if (!problem.empty()) screens_ << " · not written: " << problem;
+  screens_ << "\n" << std::flush;
 }
 
 bool HeadlessKeyboard::Due(double seconds) const { return Now() + kTimeTolerance >= seconds; }

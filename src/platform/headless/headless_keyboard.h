@@ -29,6 +29,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -57,6 +59,12 @@ class HeadlessKeyboard final : public Keyboard {
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
 
+  // Writes the graphics screen to a file for a <graphics FILE> item; a
+  // failure is reported as the text it returns (empty when written).
+  void SetGraphicsWriter(std::function<std::string(const std::string& file)> writer) {
+    graphics_writer_ = std::move(writer);
+  }
+
   // The last screen dump of a program that ended by itself; written at most
   // once per run, whichever way the run ends.
   void WriteFinalDump();
@@ -80,6 +88,7 @@ class HeadlessKeyboard final : public Keyboard {
   [[noreturn]] void Finish(int status);
   void WriteScreenDump();
   void WriteAttributeDump();
+  void WriteGraphics(const std::string& file);
   double Now() const { return clock_.MachineSeconds(); }
   bool Due(double seconds) const;
 
@@ -97,6 +106,7 @@ class HeadlessKeyboard final : public Keyboard {
   std::uint64_t advances_ = 0;  // clock advances seen so far
   std::optional<std::uint64_t> last_code_advance_;
   int dumps_ = 0;
+  std::function<std::string(const std::string&)> graphics_writer_;
   int idle_polls_ = 0;
   bool finished_ = false;
   int end_status_ = kScriptDoneStatus;

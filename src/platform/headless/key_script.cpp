@@ -21,6 +21,7 @@ constexpr std::string_view kHold = "hold";
 constexpr std::string_view kWait = "wait";
 constexpr std::string_view kScreen = "screen";
 constexpr std::string_view kAttributes = "attributes";
+constexpr std::string_view kGraphics = "graphics";
 constexpr std::string_view kSpaceName = "Space";
 
 // Long unclosed text is cut in messages so the message stays one line.
@@ -130,7 +131,7 @@ class Parser {
  private:
   void Typed(std::uint8_t character) {
     items_.push_back(
-        {ScriptItemKind::kKey, Key{character, 0}, Set1CodeOfCharacter(character), 0.0});
+        {ScriptItemKind::kKey, Key{character, 0}, Set1CodeOfCharacter(character), 0.0, {}});
   }
 
   void NonAscii() {
@@ -168,7 +169,7 @@ class Parser {
       return;
     }
     if (const auto named = KeyByName(inner); named && IsBracketKeyName(inner)) {
-      items_.push_back({ScriptItemKind::kKey, named->key, named->set1_code, 0.0});
+      items_.push_back({ScriptItemKind::kKey, named->key, named->set1_code, 0.0, {}});
       return;
     }
     const std::vector<std::string_view> words = Words(inner);
@@ -177,19 +178,24 @@ class Parser {
     if (action == kScreen || action == kAttributes) {
       if (arguments != 0) Fail(line_, Quoted(whole) + " takes nothing after " + Quoted(action));
       items_.push_back({action == kScreen ? ScriptItemKind::kScreen : ScriptItemKind::kAttributes,
-                        Key{}, kNoSet1Code, 0.0});
+                        Key{}, kNoSet1Code, 0.0, {}});
+    } else if (action == kGraphics) {
+      if (arguments != 1) Fail(line_, Quoted(whole) + " needs one file name");
+      ScriptItem item{ScriptItemKind::kGraphics, Key{}, kNoSet1Code, 0.0, {}};
+      item.file = std::string(words[1]);
+      items_.push_back(std::move(item));
     } else if (action == kWait) {
       if (arguments != 1) Fail(line_, Quoted(whole) + " needs one number of seconds");
-      items_.push_back({ScriptItemKind::kWait, Key{}, kNoSet1Code, SecondsOf(words[1], whole)});
+      items_.push_back({ScriptItemKind::kWait, Key{}, kNoSet1Code, SecondsOf(words[1], whole), {}});
     } else if (action == kPress) {
       if (arguments != 1) Fail(line_, Quoted(whole) + " needs one key name");
       const NamedKey named = KeyOf(words[1], whole);
-      items_.push_back({ScriptItemKind::kPress, named.key, named.set1_code, 0.0});
+      items_.push_back({ScriptItemKind::kPress, named.key, named.set1_code, 0.0, {}});
     } else if (action == kHold) {
       if (arguments != 2) Fail(line_, Quoted(whole) + " needs a key name and a number of seconds");
       const NamedKey named = KeyOf(words[1], whole);
       items_.push_back(
-          {ScriptItemKind::kHold, named.key, named.set1_code, SecondsOf(words[2], whole)});
+          {ScriptItemKind::kHold, named.key, named.set1_code, SecondsOf(words[2], whole), {}});
     } else {
       Fail(line_, "unknown item " + Quoted(whole) + " (write <lt> for \"<\")");
     }

@@ -9,11 +9,13 @@
 //   <wait SECONDS>       holds the script for that much machine time
 //   <screen>             a screen dump
 //   <attributes>         a dump of the attribute bytes
+//   <graphics FILE>      the graphics screen as a PNG picture in FILE
 // NAME is a name above without brackets, Space, or one character (c, +, -).
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +24,14 @@
 
 namespace orvane {
 
-enum class ScriptItemKind { kKey, kPress, kHold, kWait, kScreen, kAttributes };
+enum class ScriptItemKind { kKey, kPress, kHold, kWait, kScreen, kAttributes, kGraphics };
 
 struct ScriptItem {
   ScriptItemKind kind = ScriptItemKind::kKey;
   Key key{};                             // kKey, kPress, kHold
   std::uint8_t set1_code = kNoSet1Code;  // the physical key, where there is one
   double seconds = 0.0;                  // kHold, kWait
+  std::string file;                      // kGraphics: where the picture goes
   friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
 };
 

@@ -51,6 +51,7 @@ constexpr char kRxvtCtrlFinal = '^';   // with Ctrl
 constexpr char kRxvtCtrlShiftFinal = '@';
 constexpr char kKittyFinal = 'u';
 constexpr char kDeviceAttributesFinal = 'c';
+constexpr int kSixelAttribute = 4;  // in the primary device attributes, after the class
 constexpr char kPositionReportFinal = 'R';  // also the final of F3 with modifiers
 
 constexpr int kPasteStart = 200;
@@ -642,6 +643,12 @@ std::optional<DecodedInput> ReplyInput(std::string_view body, char final_byte) {
   DecodedInput reply;
   if (final_byte == kDeviceAttributesFinal) {
     reply.type = DecodedInput::Type::kDeviceAttributesReply;
+    // The value tells whether the terminal announces sixel graphics.
+    if (const std::optional<Parameters> parameters = ParseParameters(body.substr(1))) {
+      for (std::size_t field = 1; field < parameters->fields.size(); ++field) {
+        if (parameters->At(field) == kSixelAttribute) reply.value = kDeviceHasSixel;
+      }
+    }
     return reply;
   }
   if (final_byte != kKittyFinal) return std::nullopt;

@@ -22,6 +22,8 @@ namespace orvane {
 
 enum class KeyEventKind { kPress, kRepeat, kRelease };
 
+inline constexpr int kDeviceHasSixel = 1;
+
 struct DecodedInput {
   enum class Type { kKey, kKittyFlagsReply, kDeviceAttributesReply };
   Type type = Type::kKey;
@@ -30,7 +32,8 @@ struct DecodedInput {
                                   // none (a lone modifier, a release of one)
   std::uint8_t set1_code = 0;     // set-1 press code of the physical key, 0 when unknown
   bool reports_releases = false;  // came in the kitty protocol form (a release will be reported)
-  int value = 0;                  // kKittyFlagsReply: the flags the terminal reports
+  int value = 0;                  // kKittyFlagsReply: the flags the terminal reports;
+                                  // kDeviceAttributesReply: kDeviceHasSixel or 0
 
   friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };

@@ -61,9 +61,10 @@ std::string ScreenText(const ScreenSnapshot& snapshot) {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(TextScreen& screen, KeyQueue& keys, RawKeys& raw_keys,
-                                   int input_fd, int output_fd)
+TerminalFrontEnd::TerminalFrontEnd(TextScreen& screen, Framebuffer& graphics, KeyQueue& keys,
+                                   RawKeys& raw_keys, int input_fd, int output_fd)
     : screen_(screen),
+      graphics_(graphics),
       keys_(keys),
       raw_keys_(raw_keys),
       input_fd_(input_fd),
@@ -223,6 +224,8 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
       // Every terminal answers this; one that knows the kitty protocol has
       // answered that query before it.
       modes_known_ = true;
+      sixel_ = input.value == kDeviceHasSixel;
+      graphics_renderer_.SetSixel(sixel_);
       frame_due_ = true;
       return;
     case DecodedInput::Type::kKey:
@@ -273,10 +276,17 @@ void TerminalFrontEnd::UpdateTerminalSize() {
   if (::ioctl(output_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
   terminal_rows_ = size.ws_row;
   renderer_.SetTerminalSize(size.ws_row, size.ws_col);
+  graphics_renderer_.SetTerminalSize(size.ws_row, size.ws_col);
   frame_due_ = true;
 }
 
 void TerminalFrontEnd::DrawFrame(double now_ms) {
+  if (screen_.Mode() != kTextMode && DrawGraphicsFrame()) return;
+  if (showing_graphics_) {
+    showing_graphics_ = false;
+    renderer_.Invalidate();
+    frame_due_ = true;
+  }
   std::uint64_t generation = screen_.Generation();
   bool notice = modes_known_ && !kitty_ && terminal_rows_ == kScreenRows &&
                 now_ms - start_ms_ < kNoticeSeconds * 1000.0;
@@ -296,6 +306,29 @@ void TerminalFrontEnd::DrawFrame(double now_ms) {
   if (!bytes.empty()) modes_.Write(bytes);
   drawn_generation_ = snapshot.generation;
   frame_due_ = false;
+}
+
+bool TerminalFrontEnd::DrawGraphicsFrame() {
+  GraphicsSnapshot graphics = graphics_.Snapshot();
+  if (graphics.mode == 0) return false;  // the switch is half done: show the text for now
+  std::uint64_t generation = screen_.Generation();
+  if (!showing_graphics_) {
+    showing_graphics_ = true;
+    graphics_renderer_.Invalidate();
+    frame_due_ = true;
+  }
+  if (!frame_due_ && generation == drawn_generation_ &&
+      graphics.generation == drawn_graphics_generation_) {
+    return true;
+  }
+  ScreenSnapshot text = screen_.Snapshot();
+  int cell_height = GraphicsModeInfoOf(graphics.mode) ? GraphicsModeInfoOf(graphics.mode)->cell_height : kCellWidth;
+  std::string bytes = graphics_renderer_.Render(graphics, text, cell_height);
+  if (!bytes.empty()) modes_.Write(bytes);
+  drawn_generation_ = text.generation;
+  drawn_graphics_generation_ = graphics.generation;
+  frame_due_ = false;
+  return true;
 }
 
 void TerminalFrontEnd::ShowScreenText() { modes_.Write(ScreenText(screen_.Snapshot())); }

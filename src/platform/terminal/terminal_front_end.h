@@ -15,6 +15,8 @@
 
 #include "platform/keys/key_queue.h"
 #include "platform/keys/raw_keys.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/terminal/graphics_renderer.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/release_inference.h"
 #include "platform/terminal/screen_renderer.h"
@@ -28,8 +30,8 @@ class TerminalFrontEnd {
   static constexpr int kFrameMs = 16;            // display rate, about 60 frames a second
   static constexpr double kNoticeSeconds = 5.0;  // the key release notice on a 25-row terminal
 
-  TerminalFrontEnd(TextScreen& screen, KeyQueue& keys, RawKeys& raw_keys, int input_fd,
-                   int output_fd);
+  TerminalFrontEnd(TextScreen& screen, Framebuffer& graphics, KeyQueue& keys, RawKeys& raw_keys,
+                   int input_fd, int output_fd);
   ~TerminalFrontEnd();
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -56,11 +58,14 @@ class TerminalFrontEnd {
   void FollowCapture(double now_ms);
   void UpdateTerminalSize();
   void DrawFrame(double now_ms);
+  // Draws the graphics screen; false while no graphics mode is on yet.
+  bool DrawGraphicsFrame();
   void ShowScreenText();
   int PollTimeoutMs(double now_ms) const;
   std::string ReleaseModeText() const;
 
   TextScreen& screen_;
+  Framebuffer& graphics_;
   KeyQueue& keys_;
   RawKeys& raw_keys_;
   int input_fd_;
@@ -69,6 +74,9 @@ class TerminalFrontEnd {
   TerminalModes modes_;
   InputDecoder decoder_;
   ScreenRenderer renderer_;
+  GraphicsRenderer graphics_renderer_;
+  bool showing_graphics_ = false;
+  std::uint64_t drawn_graphics_generation_ = 0;
   ReleaseInference inference_;
 
   std::mutex mutex_;
@@ -78,6 +86,7 @@ class TerminalFrontEnd {
   bool stopping_ = false;
 
   bool kitty_ = false;        // the terminal confirmed the kitty protocol
+  bool sixel_ = false;            // the terminal announced sixel graphics
   bool modes_known_ = false;  // its answer (or its silence) is in
   bool capturing_ = false;
   double last_input_ms_ = 0;

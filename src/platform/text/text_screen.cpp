@@ -40,8 +40,19 @@ TextScreen::TextScreen() = default;
 
 void TextScreen::SetMode(int mode) {
   std::lock_guard lock(mutex_);
+  if (mode != mode_) {
+    cells_.fill(Cell{});
+    cursor_row_ = 1;
+    cursor_column_ = 1;
+    wrap_pending_ = false;
+  }
   mode_ = mode;
   Touch();
+}
+
+void TextScreen::SetCellPainter(CellPainter* painter) {
+  std::lock_guard lock(mutex_);
+  painter_ = painter;
 }
 
 int TextScreen::Mode() const {
@@ -77,6 +88,8 @@ void TextScreen::ClearWindow() {
       CellAt(row, column) = Cell{kBlank, attribute_};
     }
   }
+  if (CellPainter* painter = ActivePainter())
+    painter->ClearRows(window_top_, window_bottom_, attribute_);
   cursor_row_ = window_top_;
   cursor_column_ = 1;
   wrap_pending_ = false;
@@ -146,7 +159,7 @@ Cell TextScreen::ReadCell(int row, int column) const {
 void TextScreen::WriteCell(int row, int column, Cell cell) {
   RequireCell(row, column);
   std::lock_guard lock(mutex_);
-  CellAt(row, column) = cell;
+  SetCell(row, column, cell);
   Touch();
 }
 
@@ -160,7 +173,7 @@ void TextScreen::MoveRectangle(int top, int left, int bottom, int right, int row
     int target = row + row_offset;
     if (!RowOnScreen(target)) continue;
     for (int column = left; column <= right; ++column) {
-      CellAt(target, column) = CellAt(row, column);
+      SetCell(target, column, CellAt(row, column));
     }
   }
   Touch();
@@ -170,7 +183,9 @@ void TextScreen::BlankCharacters(int top, int left, int bottom, int right) {
   RequireRectangle(top, left, bottom, right);
   std::lock_guard lock(mutex_);
   for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) CellAt(row, column).character = kBlank;
+    for (int column = left; column <= right; ++column) {
+      SetCell(row, column, Cell{kBlank, CellAt(row, column).attribute});
+    }
   }
   Touch();
 }
@@ -192,6 +207,11 @@ std::uint64_t TextScreen::Generation() const {
   return generation_;
 }
 
+void TextScreen::SetCell(int row, int column, Cell cell) {
+  CellAt(row, column) = cell;
+  if (CellPainter* painter = ActivePainter()) painter->PaintCell(row, column, cell);
+}
+
 Cell& TextScreen::CellAt(int row, int column) {
   return cells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
 }
@@ -201,7 +221,7 @@ void TextScreen::PutGlyph(std::uint8_t character) {
     wrap_pending_ = false;
     NewLine();
   }
-  CellAt(cursor_row_, cursor_column_) = Cell{character, attribute_};
+  SetCell(cursor_row_, cursor_column_, Cell{character, attribute_});
   if (cursor_column_ < kScreenColumns) {
     ++cursor_column_;
   } else {
@@ -225,6 +245,9 @@ void TextScreen::ScrollWindowUp() {
   auto last = cells_.begin() + window_bottom_ * kScreenColumns;
   std::copy(first + kScreenColumns, last, first);
   std::fill(last - kScreenColumns, last, Cell{kBlank, attribute_});
+  if (CellPainter* painter = ActivePainter()) {
+    painter->ScrollRowsUp(window_top_, window_bottom_, attribute_);
+  }
 }
 
 }  // namespace orvane

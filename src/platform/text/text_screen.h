@@ -46,13 +46,30 @@ struct ScreenSnapshot {
 // foreground number has bit 4 set.
 std::uint8_t MakeAttribute(int foreground, int background);
 
+// Paints text cells into a graphics screen while a graphics mode is on, so
+// text written then shows over the drawing (and scrolls within its band).
+// Called under the text screen's lock; it must not call back into it.
+class CellPainter {
+ public:
+  virtual ~CellPainter() = default;
+  virtual void PaintCell(int row, int column, Cell cell) = 0;
+  // Rows top..bottom move up one text row; the bottom one is blanked.
+  virtual void ScrollRowsUp(int top, int bottom, std::uint8_t attribute) = 0;
+  virtual void ClearRows(int top, int bottom, std::uint8_t attribute) = 0;
+};
+
 class TextScreen {
  public:
   TextScreen();
 
-  // The display mode: kTextMode, or a graphics mode number.
+  // The display mode: kTextMode, or a graphics mode number. A change of
+  // mode blanks every cell and puts the cursor at row 1, column 1, as the
+  // adaptor does when it switches.
   void SetMode(int mode);
   int Mode() const;
+  // While the mode is not the text mode, every change of cells is also
+  // handed to the painter (nullptr for none).
+  void SetCellPainter(CellPainter* painter);
 
   // Rows top..bottom (1-based) become the text window; the cursor goes to
   // its first row. Rows outside 1..25 or top > bottom fail with code 5.
@@ -102,6 +119,8 @@ class TextScreen {
 
  private:
   Cell& CellAt(int row, int column);
+  void SetCell(int row, int column, Cell cell);
+  CellPainter* ActivePainter() const { return mode_ != kTextMode ? painter_ : nullptr; }
   void PutGlyph(std::uint8_t character);
   void NewLine();
   void ScrollWindowUp();
@@ -119,6 +138,7 @@ class TextScreen {
   int window_bottom_ = kScreenRows;
   std::uint8_t attribute_ = kDefaultAttribute;
   int mode_ = kTextMode;
+  CellPainter* painter_ = nullptr;
   std::uint64_t generation_ = 0;
 };
 

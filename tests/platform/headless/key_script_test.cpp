@@ -11,17 +11,20 @@ namespace orvane {
 namespace {
 
 ScriptItem Typed(std::uint8_t character, std::uint8_t set1) {
-  return {ScriptItemKind::kKey, Key{character, 0}, set1, 0.0};
+  return {ScriptItemKind::kKey, Key{character, 0}, set1, 0.0, {}};
 }
 ScriptItem Extended(std::uint8_t scan, std::uint8_t set1) {
-  return {ScriptItemKind::kKey, Key{0, scan}, set1, 0.0};
+  return {ScriptItemKind::kKey, Key{0, scan}, set1, 0.0, {}};
 }
-ScriptItem Press(Key key, std::uint8_t set1) { return {ScriptItemKind::kPress, key, set1, 0.0}; }
+ScriptItem Press(Key key, std::uint8_t set1) { return {ScriptItemKind::kPress, key, set1, 0.0, {}}; }
 ScriptItem Hold(Key key, std::uint8_t set1, double seconds) {
-  return {ScriptItemKind::kHold, key, set1, seconds};
+  return {ScriptItemKind::kHold, key, set1, seconds, {}};
 }
-ScriptItem Wait(double seconds) { return {ScriptItemKind::kWait, Key{}, kNoSet1Code, seconds}; }
-ScriptItem Dump(ScriptItemKind kind) { return {kind, Key{}, kNoSet1Code, 0.0}; }
+ScriptItem Wait(double seconds) { return {ScriptItemKind::kWait, Key{}, kNoSet1Code, seconds, {}}; }
+ScriptItem Dump(ScriptItemKind kind) { return {kind, Key{}, kNoSet1Code, 0.0, {}}; }
+ScriptItem Graphics(std::string file) {
+  return {ScriptItemKind::kGraphics, Key{}, kNoSet1Code, 0.0, std::move(file)};
+}
 
 TEST(KeyScriptTest, ItemsOfScripts) {
   struct Case {
@@ -53,6 +56,7 @@ TEST(KeyScriptTest, ItemsOfScripts) {
       {"<wait 2><wait 0><wait 0.125>", {Wait(2.0), Wait(0.0), Wait(0.125)}},
       {"<screen>x<attributes>",
        {Dump(ScriptItemKind::kScreen), Typed('x', 0x2D), Dump(ScriptItemKind::kAttributes)}},
+      {"<graphics out/part.png>", {Graphics("out/part.png")}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseKeyScript(c.script), c.items) << "script: " << c.script;

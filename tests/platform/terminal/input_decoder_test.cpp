@@ -69,9 +69,10 @@ DecodedInput FlagsReply(int flags) {
   reply.value = flags;
   return reply;
 }
-DecodedInput AttributesReply() {
+DecodedInput AttributesReply(int value = 0) {
   DecodedInput reply;
   reply.type = DecodedInput::Type::kDeviceAttributesReply;
+  reply.value = value;
   return reply;
 }
 
@@ -258,8 +259,9 @@ const std::vector<DecoderCase>& Cases() {
         Kitty(kPress, std::nullopt, kSet1Alt)}},
       {"kitty keys with no PC key", "\033[57376u\033[57444u\033[97;1:4u\033[97;0u"s, {}},
       {"replies",
-       "\033[?1u\033[?0u\033[?u\033[?62;22c\033[?6c\033[>1;10;0c"s,
-       {FlagsReply(1), FlagsReply(0), FlagsReply(0), AttributesReply(), AttributesReply()}},
+       "\033[?1u\033[?0u\033[?u\033[?62;22c\033[?6c\033[>1;10;0c\033[?64;1;4;22c"s,
+       {FlagsReply(1), FlagsReply(0), FlagsReply(0), AttributesReply(), AttributesReply(),
+        AttributesReply(kDeviceHasSixel)}},
 
       // Bracketed paste: text only.
       {"paste",

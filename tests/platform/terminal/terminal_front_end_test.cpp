@@ -62,9 +62,10 @@ TEST(TerminalFrontEndTest, KeysGoToTheQueueOrDuringCaptureToTheScanCodeByteOnly)
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
   TextScreen screen;
+  Framebuffer graphics;
   KeyQueue keys;
   RawKeys raw;
-  TerminalFrontEnd front_end(screen, keys, raw, pty.slave(), pty.slave());
+  TerminalFrontEnd front_end(screen, graphics, keys, raw, pty.slave(), pty.slave());
   std::thread loop([&] { front_end.Run(); });
   struct StopAtEnd {
     TerminalFrontEnd& front_end;

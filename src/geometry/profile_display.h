@@ -1,0 +1,43 @@
+// Menu choice 5: the design check and the profile drawn to scale on the
+// graphics screen, with a measuring grid (G) and a magnified view (Z). The
+// run sequence shows the same drawing through CheckThenDraw.
+#pragma once
+
+#include <string_view>
+
+#include "frame/records.h"
+#include "geometry/transforms.h"
+
+namespace orvane {
+
+inline constexpr std::string_view kDesignHasErrors = "There are errors in this design";
+inline constexpr std::string_view kDisplayAnyway = "Display anyway?(Y/N)";
+
+struct CheckThenDrawResult {
+  int errors = 0;      // the faults CheckDesign found
+  bool drawn = false;  // the profile is on the graphics screen
+};
+
+void DisplayProfile(Program& program);
+
+// The design check; for a faulty design the question whether to draw it
+// anyway; then the drawing scale, the graphics mode and the drawing.
+CheckThenDrawResult CheckThenDraw(Program& program);
+
+// The part of the logical screen a drawing covers: all of it, or the zoom
+// view's box.
+struct DrawingView {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// Clears the graphics screen and draws axis, part-radius line, grid and
+// profile with the current drawing scale, in the view's logical window.
+void DrawProfile(Program& program, const DrawingView& view);
+
+// The transform of the current drawing scale and adaptor values.
+DrawingTransform CurrentTransform(const Program& program);
+
+}  // namespace orvane
