@@ -68,7 +68,7 @@ void CaptureCursorImages(Program& program) {
   Platform& platform = program.platform;
   SwitchToGraphicsMode(platform, program.derived.graphics_mode);
   Framebuffer& fb = platform.graphics;
-  fb.Clear();
+  ClearGraphicsScreen(platform);
   Screen s = ScreenOf(program);
   DrawCursor(fb, s, kSmallCursorFraction);
   program.display.small_cursor =
@@ -271,7 +271,7 @@ void DrawProfile(Program& program, const DrawingView& view) {
   const ProjectHeader& header = program.header;
   DrawingTransform t = CurrentTransform(program);
   Screen s = ScreenOf(program);
-  fb.Clear();
+  ClearGraphicsScreen(program.platform);
   double length_px = ColumnOf(t, header.part_length);
   DrawAxis(fb, length_px, RowOf(t, 0));
   fb.Line(0, RowOf(t, header.part_radius), length_px, RowOf(t, header.part_radius),

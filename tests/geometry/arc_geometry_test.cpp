@@ -156,7 +156,7 @@ TEST(ArcGeometryTest, EndPointJustPastTheCentreHeight) {
     const double near_level = std::asin(c.height / kRadius);
     Segment s;
     Point checked;
-    bool check_end = c.type == kConvexDown;
+    const bool check_end = c.type == kConvexDown;
     if (check_end) {  // type 7 checks its end point
       checked = OnCircle(kCentre, kRadius, near_level);
       s = Arc(c.type, OnCircle(kCentre, kRadius, Radians(60)), checked, kRadius);
@@ -177,7 +177,8 @@ TEST(ArcGeometryTest, EndPointJustPastTheCentreHeight) {
 TEST(ArcGeometryTest, FanOfArcsPassesThroughBothEndPoints) {
   constexpr int kArcsPerType = 300;
   constexpr int kExactHalfChordEvery = 10;
-  std::mt19937 random(20240613);
+  constexpr unsigned kSeed = 20240613;
+  std::mt19937 random(kSeed);
   std::uniform_real_distribution<double> start_z(0, 5);
   std::uniform_real_distribution<double> start_x(0.5, 3);
   std::uniform_real_distribution<double> run(0.01, 3);

@@ -18,4 +18,9 @@ void SwitchToTextMode(Platform& platform) {
   platform.screen.SetMode(kTextMode);
 }
 
+void ClearGraphicsScreen(Platform& platform) {
+  platform.graphics.Clear();
+  platform.screen.BlankAllCells();
+}
+
 }  // namespace orvane

@@ -12,4 +12,7 @@ namespace orvane {
 void SwitchToGraphicsMode(Platform& platform, int mode);
 void SwitchToTextMode(Platform& platform);
 
+// Clears the graphics screen, the text written on it included.
+void ClearGraphicsScreen(Platform& platform);
+
 }  // namespace orvane

@@ -96,6 +96,15 @@ void TextScreen::ClearWindow() {
   Touch();
 }
 
+void TextScreen::BlankAllCells() {
+  std::lock_guard lock(mutex_);
+  cells_.fill(Cell{});
+  cursor_row_ = window_top_;
+  cursor_column_ = 1;
+  wrap_pending_ = false;
+  Touch();
+}
+
 void TextScreen::Locate(int row, int column) {
   RequireCell(row, column);
   std::lock_guard lock(mutex_);

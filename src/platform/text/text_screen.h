@@ -81,6 +81,11 @@ class TextScreen {
   // first row, column 1.
   void ClearWindow();
 
+  // Blanks every cell, as clearing a graphics screen wipes the text drawn on
+  // it; the painter is not told (the pixels are cleared with the drawing).
+  // The cursor goes to the first row of the text window.
+  void BlankAllCells();
+
   // Cursor at row, column (1-based); outside the screen fails with code 5.
   void Locate(int row, int column);
   int CursorRow() const;
