@@ -10,9 +10,9 @@
 #include "frame/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
-#include "platform/headless/headless_keyboard.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/graphics/png_file.h"
+#include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
 
 namespace orvane {

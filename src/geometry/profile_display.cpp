@@ -29,11 +29,10 @@ constexpr std::uint16_t kGridStyle = 0x1111;
 constexpr double kGridSpacing = 0.25;  // inches, both ways
 constexpr double kGridTop = 2.5;       // inches of radius the grid always reaches
 constexpr double kArcStep = 0.01;      // radians
-constexpr int kLargeBox = 2;
-constexpr int kSmallBox = 1;
-constexpr double kBoxDivisions = 16;  // a box of size n covers n/16 of the screen
-constexpr double kPlaceMove = 5;      // pixels per arrow key while placing the box
-constexpr double kViewMove = 20;      // pixels per arrow key in the magnified view
+constexpr int kLargeBox = ZoomBox::kLarge;
+constexpr int kSmallBox = ZoomBox::kSmall;
+constexpr double kPlaceMove = 5;  // pixels per arrow key while placing the box
+constexpr double kViewMove = 20;  // pixels per arrow key in the magnified view
 
 struct Screen {
   double width;   // last pixel column
@@ -84,8 +83,7 @@ void DrawAxis(Framebuffer& fb, double length_px, double axis_row) {
   for (int i = 0; i < kAxisRepeats; ++i) {
     double start = i * tenth;
     fb.Line(start, axis_row, start + kLongDash * tenth - 1, axis_row);
-    fb.Line(start + kShortDashStart * tenth, axis_row, start + kShortDashEnd * tenth - 1,
-            axis_row);
+    fb.Line(start + kShortDashStart * tenth, axis_row, start + kShortDashEnd * tenth - 1, axis_row);
   }
 }
 
@@ -125,28 +123,15 @@ void DrawArc(Framebuffer& fb, const DrawingTransform& t, const Segment& segment)
   // Equal angles give no step: only the start point and the closing line.
   if (sweep > 0 || sweep < 0) {
     double step = sweep > 0 ? kArcStep : -kArcStep;
-    for (double angle = arc.start_angle;
-         step > 0 ? angle <= arc.end_angle : angle >= arc.end_angle; angle += step) {
+    for (double angle = arc.start_angle; step > 0 ? angle <= arc.end_angle : angle >= arc.end_angle;
+         angle += step) {
       line_to_angle(angle);
     }
   }
   line_to_angle(arc.end_angle);
 }
 
-struct ZoomBox {
-  int size = kLargeBox;
-  double left = 0;
-  double top = 0;
-};
-
-void ClampBox(ZoomBox& box, Screen s) {
-  double box_width = s.width * box.size / kBoxDivisions;
-  double box_height = s.height * box.size / kBoxDivisions;
-  if (box.top < 0) box.top = 0;
-  if (box.top > s.height - box_height) box.top = s.height - box_height;
-  if (box.left < 0) box.left = 0;
-  if (box.left > s.width - box_width) box.left = s.width - box_width;
-}
+void ClampBox(ZoomBox& box, Screen s) { ClampZoomBox(box, s.width, s.height); }
 
 // Places the box with the arrow keys, + and -; returns once Enter is pressed.
 void PlaceZoomBox(Program& program, ZoomBox& box) {
@@ -211,6 +196,15 @@ void ZoomView(Program& program) {
 }
 
 }  // namespace
+
+void ClampZoomBox(ZoomBox& box, double last_column, double last_row) {
+  double box_width = last_column * box.size / kBoxDivisions;
+  double box_height = last_row * box.size / kBoxDivisions;
+  if (box.top < 0) box.top = 0;
+  if (box.top > last_row - box_height) box.top = last_row - box_height;
+  if (box.left < 0) box.left = 0;
+  if (box.left > last_column - box_width) box.left = last_column - box_width;
+}
 
 DrawingTransform CurrentTransform(const Program& program) {
   return DrawingTransform{program.display.drawing_scale,

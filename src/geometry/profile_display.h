@@ -37,6 +37,20 @@ struct DrawingView {
 // profile with the current drawing scale, in the view's logical window.
 void DrawProfile(Program& program, const DrawingView& view);
 
+// The zoom view's box, in pixels of the unmagnified drawing: size 2 is the
+// large box (an eighth of the screen each way), size 1 the small one.
+struct ZoomBox {
+  static constexpr int kLarge = 2;
+  static constexpr int kSmall = 1;
+  int size = kLarge;
+  double left = 0;
+  double top = 0;
+};
+inline constexpr double kBoxDivisions = 16;  // a box of size n covers n/16 of the screen
+
+// Keeps the box on the screen: top first, then left.
+void ClampZoomBox(ZoomBox& box, double last_column, double last_row);
+
 // The transform of the current drawing scale and adaptor values.
 DrawingTransform CurrentTransform(const Program& program);
 

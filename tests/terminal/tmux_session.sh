@@ -4,10 +4,14 @@
 # to a shell and takes it back; 9 then y ends it, leaving the menu and the
 # answer on the normal screen and the terminal in its ordinary modes.
 #
-# usage: tmux_session.sh PROGRAM
+# A second run, with the sample settings and a project, draws the profile
+# and shows it as braille.
+#
+# usage: tmux_session.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
 
 program=$1
+examples=$2
 if ! command -v tmux >/dev/null; then echo "tmux is not installed"; exit 1; fi
 
 work=$(mktemp -d)
@@ -53,6 +57,12 @@ expect_text "handed-over"
 keys "exit" Enter
 expect_text "Choose Option:"
 
+# Without settings there is no graphics adaptor: the drawing fails cleanly.
+keys 5
+expect_text "ILLEGAL FUNCTION CALL... check graphics adaptor setting ERROR     CODE #:  5"
+keys x
+expect_text "Choose Option:"
+
 keys 9
 expect_text "Exit to DOS?(y/n)"
 keys y
@@ -65,4 +75,22 @@ for _ in $(seq 1 50); do [ -f "$work/after.stty" ] && break; sleep 0.1; done
 if ! cmp -s "$work/before.stty" "$work/after.stty"; then
   echo "terminal modes not restored:"; cat "$work/before.stty" "$work/after.stty"; exit 1
 fi
+# The drawing, in braille, in a terminal that announces no sixel graphics.
+tmux -L "$socket" kill-server 2>/dev/null || true
+rm -f "$work/status"
+cp "$examples/orvn.def" "$examples/SHAFT.PRJ" "$work/"
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+  "cd $work && $program shaft; echo \"status \$?\" > status; sleep 60"
+expect_text "Choose Option:"
+keys 5
+for _ in $(seq 1 100); do
+  if pane | LC_ALL=C.UTF-8 grep -qP '[\x{2801}-\x{28FF}]'; then break; fi
+  sleep 0.1
+done
+pane | LC_ALL=C.UTF-8 grep -qP '[\x{2801}-\x{28FF}]' || { echo "no braille drawing"; pane; exit 1; }
+keys Enter
+expect_text "Choose Option:"
+keys 9 y
+for _ in $(seq 1 100); do [ -f "$work/status" ] && break; sleep 0.1; done
+grep -qx "status 0" "$work/status" || { echo "second run did not end well"; pane; exit 1; }
 echo "ok"

@@ -30,9 +30,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <string>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/clock/clock.h"

@@ -178,7 +178,10 @@ class Parser {
     if (action == kScreen || action == kAttributes) {
       if (arguments != 0) Fail(line_, Quoted(whole) + " takes nothing after " + Quoted(action));
       items_.push_back({action == kScreen ? ScriptItemKind::kScreen : ScriptItemKind::kAttributes,
-                        Key{}, kNoSet1Code, 0.0, {}});
+                        Key{},
+                        kNoSet1Code,
+                        0.0,
+                        {}});
     } else if (action == kGraphics) {
       if (arguments != 1) Fail(line_, Quoted(whole) + " needs one file name");
       ScriptItem item{ScriptItemKind::kGraphics, Key{}, kNoSet1Code, 0.0, {}};

@@ -35,10 +35,22 @@ constexpr int kByteScale = 255;
 
 // The 16 PC colours as red, green, blue.
 constexpr std::array<std::array<int, 3>, kColours> kPalette{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 std::string Utf8(char32_t code) {
@@ -71,7 +83,8 @@ bool RowHasText(const ScreenSnapshot& text, int row) {
 std::string RowText(const ScreenSnapshot& text, int row, int columns) {
   std::string line;
   int last = std::min(columns, kScreenColumns);
-  for (int column = 1; column <= last; ++column) line += Cp437ToUtf8(text.At(row, column).character);
+  for (int column = 1; column <= last; ++column)
+    line += Cp437ToUtf8(text.At(row, column).character);
   return line;
 }
 
@@ -137,7 +150,8 @@ std::string GraphicsRenderer::RenderBraille(const GraphicsSnapshot& graphics,
     for (int x = 0; x < graphics.width; ++x) {
       if (row[x] == 0) continue;
       int dot_x = x * dots_wide / graphics.width;
-      std::size_t cell = static_cast<std::size_t>((dot_y / kDotsDown) * cells_wide + dot_x / kDotsAcross);
+      std::size_t cell =
+          static_cast<std::size_t>((dot_y / kDotsDown) * cells_wide + dot_x / kDotsAcross);
       cells[cell] |= kBrailleBits[static_cast<std::size_t>(dot_y % kDotsDown)]
                                  [static_cast<std::size_t>(dot_x % kDotsAcross)];
     }

@@ -22,8 +22,7 @@ class GraphicsRenderer {
 
   // The bytes that bring the terminal to the snapshots; empty when nothing
   // changed.
-  std::string Render(const GraphicsSnapshot& graphics, const ScreenSnapshot& text,
-                     int cell_height);
+  std::string Render(const GraphicsSnapshot& graphics, const ScreenSnapshot& text, int cell_height);
 
  private:
   std::string RenderBraille(const GraphicsSnapshot& graphics, const ScreenSnapshot& text,

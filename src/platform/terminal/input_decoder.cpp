@@ -51,7 +51,7 @@ constexpr char kRxvtCtrlFinal = '^';   // with Ctrl
 constexpr char kRxvtCtrlShiftFinal = '@';
 constexpr char kKittyFinal = 'u';
 constexpr char kDeviceAttributesFinal = 'c';
-constexpr int kSixelAttribute = 4;  // in the primary device attributes, after the class
+constexpr int kSixelAttribute = 4;          // in the primary device attributes, after the class
 constexpr char kPositionReportFinal = 'R';  // also the final of F3 with modifiers
 
 constexpr int kPasteStart = 200;

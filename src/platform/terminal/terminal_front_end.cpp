@@ -322,7 +322,9 @@ bool TerminalFrontEnd::DrawGraphicsFrame() {
     return true;
   }
   ScreenSnapshot text = screen_.Snapshot();
-  int cell_height = GraphicsModeInfoOf(graphics.mode) ? GraphicsModeInfoOf(graphics.mode)->cell_height : kCellWidth;
+  int cell_height = GraphicsModeInfoOf(graphics.mode)
+                        ? GraphicsModeInfoOf(graphics.mode)->cell_height
+                        : kCellWidth;
   std::string bytes = graphics_renderer_.Render(graphics, text, cell_height);
   if (!bytes.empty()) modes_.Write(bytes);
   drawn_generation_ = text.generation;

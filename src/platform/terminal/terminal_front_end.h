@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/framebuffer.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/raw_keys.h"
-#include "platform/graphics/framebuffer.h"
 #include "platform/terminal/graphics_renderer.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/release_inference.h"
@@ -86,7 +86,7 @@ class TerminalFrontEnd {
   bool stopping_ = false;
 
   bool kitty_ = false;        // the terminal confirmed the kitty protocol
-  bool sixel_ = false;            // the terminal announced sixel graphics
+  bool sixel_ = false;        // the terminal announced sixel graphics
   bool modes_known_ = false;  // its answer (or its silence) is in
   bool capturing_ = false;
   double last_input_ms_ = 0;

@@ -16,7 +16,9 @@ ScriptItem Typed(std::uint8_t character, std::uint8_t set1) {
 ScriptItem Extended(std::uint8_t scan, std::uint8_t set1) {
   return {ScriptItemKind::kKey, Key{0, scan}, set1, 0.0, {}};
 }
-ScriptItem Press(Key key, std::uint8_t set1) { return {ScriptItemKind::kPress, key, set1, 0.0, {}}; }
+ScriptItem Press(Key key, std::uint8_t set1) {
+  return {ScriptItemKind::kPress, key, set1, 0.0, {}};
+}
 ScriptItem Hold(Key key, std::uint8_t set1, double seconds) {
   return {ScriptItemKind::kHold, key, set1, seconds, {}};
 }
