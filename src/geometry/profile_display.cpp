@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "design/design_check.h"
 #include "geometry/arc_geometry.h"
@@ -114,21 +115,11 @@ void DrawGrid(Framebuffer& fb, const DrawingTransform& t, const ProjectHeader& h
 void DrawArc(Framebuffer& fb, const DrawingTransform& t, const Segment& segment) {
   ArcGeometry arc = ComputeArcGeometry(segment);
   double r = segment.radius;
-  auto line_to_angle = [&](double angle) {
+  fb.PlotPoint(ColumnOf(t, segment.z0), RowOf(t, segment.x0));
+  for (double angle : ArcLineAngles(arc)) {
     fb.LineTo(ColumnOf(t, arc.centre_z + r * std::cos(angle)),
               RowOf(t, arc.centre_x + r * std::sin(angle)));
-  };
-  fb.PlotPoint(ColumnOf(t, segment.z0), RowOf(t, segment.x0));
-  double sweep = arc.end_angle - arc.start_angle;
-  // Equal angles give no step: only the start point and the closing line.
-  if (sweep > 0 || sweep < 0) {
-    double step = sweep > 0 ? kArcStep : -kArcStep;
-    for (double angle = arc.start_angle; step > 0 ? angle <= arc.end_angle : angle >= arc.end_angle;
-         angle += step) {
-      line_to_angle(angle);
-    }
   }
-  line_to_angle(arc.end_angle);
 }
 
 void ClampBox(ZoomBox& box, Screen s) { ClampZoomBox(box, s.width, s.height); }
@@ -196,6 +187,21 @@ void ZoomView(Program& program) {
 }
 
 }  // namespace
+
+std::vector<double> ArcLineAngles(const ArcGeometry& arc) {
+  std::vector<double> angles;
+  double sweep = arc.end_angle - arc.start_angle;
+  // Equal angles give no step: only the closing line follows the start point.
+  if (sweep > 0 || sweep < 0) {
+    double step = sweep > 0 ? kArcStep : -kArcStep;
+    for (double angle = arc.start_angle;
+         step > 0 ? angle <= arc.end_angle : angle >= arc.end_angle; angle += step) {
+      angles.push_back(angle);
+    }
+  }
+  angles.push_back(arc.end_angle);
+  return angles;
+}
 
 void ClampZoomBox(ZoomBox& box, double last_column, double last_row) {
   double box_width = last_column * box.size / kBoxDivisions;

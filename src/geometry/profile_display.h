@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "frame/records.h"
+#include "geometry/arc_geometry.h"
 #include "geometry/transforms.h"
 
 namespace orvane {
@@ -50,6 +52,11 @@ inline constexpr double kBoxDivisions = 16;  // a box of size n covers n/16 of t
 
 // Keeps the box on the screen: top first, then left.
 void ClampZoomBox(ZoomBox& box, double last_column, double last_row);
+
+// The angles an arc's lines run to from its exact start point: from the
+// start angle in steps of 0.01 radian while within the sweep, then the end
+// angle for the closing line.
+std::vector<double> ArcLineAngles(const ArcGeometry& arc);
 
 // The transform of the current drawing scale and adaptor values.
 DrawingTransform CurrentTransform(const Program& program);

@@ -137,6 +137,18 @@ TEST_F(ProfileDisplayTest, APartOfNoLengthDrawsNothing) {
   EXPECT_FALSE(CheckThenDraw(program).drawn);
 }
 
+TEST(ArcLinesTest, AQuarterCircleIs158SteppedLinesAndTheClosingLine) {
+  ArcGeometry quarter{0, 0, 0, kPi / 2};
+  std::vector<double> angles = ArcLineAngles(quarter);
+  ASSERT_EQ(angles.size(), 158u + 1);
+  EXPECT_EQ(angles.front(), 0);  // the first line, of no length, to the start angle
+  EXPECT_EQ(angles.back(), kPi / 2);
+  ArcGeometry clockwise{0, 0, kPi, kPi / 2};
+  EXPECT_EQ(ArcLineAngles(clockwise).size(), 158u + 1);
+  ArcGeometry none{0, 0, 1, 1};
+  EXPECT_EQ(ArcLineAngles(none), (std::vector<double>{1}));
+}
+
 TEST_F(ProfileDisplayTest, TheZoomBoxStaysOnTheScreen) {
   struct Case {
     ZoomBox box;
