@@ -7,22 +7,16 @@
 
 #include "platform/failure.h"
 #include "support/temporary_folder.h"
+#include "support/test_helpers.h"
 #include "support/test_platform.h"
 
 namespace orvane {
 namespace {
 
+using testing::CrLfLines;
+using testing::FailureCode;
 using testing::RowText;
 using testing::TemporaryFolder;
-
-int FailureCode(auto action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
 
 SystemParameters SampleParameters() {
   SystemParameters p;
@@ -50,23 +44,13 @@ SystemParameters SampleParameters() {
   return p;
 }
 
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "every line ends in CR LF";
-  return lines;
-}
-
 TEST(SettingsFileTest, SaveThenReadGivesEveryValueBack) {
   TemporaryFolder folder;
   TextScreen screen;
   SystemParameters saved = SampleParameters();
   SaveSettings(screen, saved, kBuiltInMechanicsTestValues);
 
-  std::vector<std::string> lines = LinesOf(folder.Read("orvn.def"));
+  std::vector<std::string> lines = CrLfLines(folder.Read("orvn.def"));
   ASSERT_EQ(lines.size(), 26u);
   EXPECT_EQ(lines[0], "\"Shaft, stepped\"");
   EXPECT_EQ(lines[4], ".56");

@@ -6,23 +6,17 @@
 #include "platform/failure.h"
 #include "storage/project_file.h"
 #include "support/temporary_folder.h"
+#include "support/test_helpers.h"
 #include "support/test_platform.h"
 
 namespace orvane {
 namespace {
 
+using testing::CrLfLines;
+using testing::FailureCode;
 using testing::RowText;
 using testing::TemporaryFolder;
 using testing::TestPlatform;
-
-int FailureCode(auto action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
 
 constexpr int kDialogRow = 22;
 

@@ -8,33 +8,17 @@
 #include "frame/segment_table.h"
 #include "platform/failure.h"
 #include "support/temporary_folder.h"
+#include "support/test_helpers.h"
 #include "support/test_platform.h"
 
 namespace orvane {
 namespace {
 
+using testing::CrLfLines;
+using testing::FailureCode;
 using testing::RowText;
 using testing::TemporaryFolder;
 using testing::TestPlatform;
-
-int FailureCode(auto action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "every line ends in CR LF";
-  return lines;
-}
 
 // A project file of the given header lines and segment lines, CR LF each.
 std::string FileOf(const std::vector<std::string>& lines) {
@@ -93,7 +77,7 @@ TEST(ProjectFileTest, SaveThenLoadGivesTheProjectBack) {
   NormalizeProjectName(saved.current_file_name);
   SaveProject(saved);
 
-  std::vector<std::string> lines = LinesOf(folder.Read("shaft.PRJ"));
+  std::vector<std::string> lines = CrLfLines(folder.Read("shaft.PRJ"));
   ASSERT_EQ(lines.size(), 9u + 7 * 3);
   EXPECT_EQ(lines[0], "\"Shaft, stepped\"");
   EXPECT_EQ(lines[4], ".3333333333333333");
@@ -197,7 +181,7 @@ TEST(ProjectFileTest, ASaveOverwritesTheFileInWhateverCaseItHas) {
   SegmentAt(program.segments, 1) = Segment{1, 0, 1, 1, 1, 0, "new"};
   program.current_file_name = "PART1.PRJ";
   SaveProject(program);
-  EXPECT_EQ(LinesOf(folder.Read("Part1.prj")).size(), 16u);
+  EXPECT_EQ(CrLfLines(folder.Read("Part1.prj")).size(), 16u);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "PART1.PRJ"));
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/text/code_page_437.h"
+#include "platform/text/utf8.h"
 
 namespace orvane {
 namespace {
@@ -53,20 +54,6 @@ constexpr std::array<std::array<int, 3>, kColours> kPalette{{
     {0xFF, 0xFF, 0xFF},
 }};
 
-std::string Utf8(char32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-  return out;
-}
 
 std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -161,7 +148,7 @@ std::string GraphicsRenderer::RenderBraille(const GraphicsSnapshot& graphics,
     std::string& line = lines[static_cast<std::size_t>(r)];
     for (int c = 0; c < cells_wide; ++c) {
       std::uint8_t bits = cells[static_cast<std::size_t>(r * cells_wide + c)];
-      line += bits == 0 ? std::string(1, ' ') : Utf8(kBrailleBase + bits);
+      line += bits == 0 ? std::string(1, ' ') : EncodeUtf8(kBrailleBase + bits);
     }
   }
   // Text rows over the drawing, in the terminal rows their pixels fall in.

@@ -7,6 +7,7 @@
 #include "platform/keys/key_names.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/text/code_page_437.h"
+#include "platform/text/utf8.h"
 
 namespace orvane {
 namespace {
@@ -326,14 +327,6 @@ constexpr std::size_t kTwoBytes = 2;
 constexpr std::size_t kThreeBytes = 3;
 constexpr std::size_t kFourBytes = 4;
 
-// Encoding a code point: payload bits per continuation byte and the lead markers.
-constexpr int kContinuationBits = 6;
-constexpr int kContinuationMask = 0x3F;
-constexpr int kTwoByteMarker = 0xC0;
-constexpr int kThreeByteMarker = 0xE0;
-constexpr int kFourByteMarker = 0xF0;
-constexpr int kTwoByteLimit = 0x800;
-constexpr int kThreeByteLimit = 0x10000;
 
 const KeyInfo* Find(const auto& table, int id) {
   for (const KeyEntry& entry : table) {
@@ -452,28 +445,6 @@ DecodedInput AltLetterInput(int letter) {
   return KeyInput(ExtendedKey(code), code, KeyEventKind::kPress, false);
 }
 
-std::string EncodeUtf8(int code_point) {
-  std::string text;
-  auto continuation = [&](int shift) {
-    text += static_cast<char>(kLowContinuation | ((code_point >> shift) & kContinuationMask));
-  };
-  if (code_point <= kLastAscii) {
-    text += static_cast<char>(code_point);
-  } else if (code_point < kTwoByteLimit) {
-    text += static_cast<char>(kTwoByteMarker | (code_point >> kContinuationBits));
-    continuation(0);
-  } else if (code_point < kThreeByteLimit) {
-    text += static_cast<char>(kThreeByteMarker | (code_point >> (2 * kContinuationBits)));
-    continuation(kContinuationBits);
-    continuation(0);
-  } else {
-    text += static_cast<char>(kFourByteMarker | (code_point >> (3 * kContinuationBits)));
-    continuation(2 * kContinuationBits);
-    continuation(kContinuationBits);
-    continuation(0);
-  }
-  return text;
-}
 
 // A code point that can stand for a text key: printable, and not a kitty functional key.
 bool IsTextCodePoint(int code_point) {
@@ -485,7 +456,7 @@ bool IsTextCodePoint(int code_point) {
 
 std::optional<Key> CharacterOf(int code_point) {
   if (!IsTextCodePoint(code_point)) return std::nullopt;
-  const std::optional<std::uint8_t> code = Cp437FromUtf8(EncodeUtf8(code_point));
+  const std::optional<std::uint8_t> code = Cp437FromUtf8(EncodeUtf8(static_cast<char32_t>(code_point)));
   if (!code) return std::nullopt;
   return CharacterKey(*code);
 }
