@@ -14,6 +14,7 @@
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
+#include "platform/ports/idle_ports.h"
 
 namespace orvane {
 namespace {
@@ -75,9 +76,11 @@ int RunHeadless(const Options& options) {
   GraphicsTextPainter painter(graphics);
   screen.SetCellPainter(&painter);
   SystemProcess process(SystemProcess::Console::kDetached);
-  Platform platform{screen, graphics, keyboard, raw_keys, clock, process, options.argument_text};
+  IdlePorts ports;
+  Platform platform{screen, graphics, keyboard, raw_keys,
+                    clock,  process,  ports,    options.argument_text};
   Program program(platform);
-  OutputLinesOffOnExit lines_off(program.driver);
+  OutputLinesOffOnExit lines_off(DriverOf(program));
   try {
     StartUp(program);
   } catch (const ProgramEnd& end) {

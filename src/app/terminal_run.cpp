@@ -13,6 +13,7 @@
 #include "machining/motion_driver.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
+#include "platform/ports/idle_ports.h"
 #include "platform/terminal/terminal_front_end.h"
 
 namespace orvane {
@@ -39,13 +40,14 @@ int RunInTerminal(const Options& options) {
   screen.SetCellPainter(&painter);
   TerminalFrontEnd front_end(screen, graphics, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
-  Platform platform{screen, graphics, keys, raw_keys, clock, process, options.argument_text};
+  IdlePorts ports;
+  Platform platform{screen, graphics, keys, raw_keys, clock, process, ports, options.argument_text};
 
   int status = kInternalErrorStatus;
   std::exception_ptr failure;
   std::thread logic([&] {
     Program program(platform);
-    OutputLinesOffOnExit lines_off(program.driver);
+    OutputLinesOffOnExit lines_off(DriverOf(program));
     try {
       StartUp(program);
     } catch (const ProgramEnd& end) {

@@ -60,13 +60,15 @@ void DeriveValues(Program& program) {
   LookUpAdaptor(parameters.graphics_adaptor, derived);
   derived.aspect_factor = (derived.last_pixel_row + 1.0) /
                           ((derived.last_pixel_column + 1.0) * kAspectWidth) * kAspectHeight;
-  InitController(program.driver, parameters.controller_base_address);
+  MotionDriver driver = DriverOf(program);
+  InitController(driver, parameters.controller_base_address);
   derived.rapid_delay = RaiseAndDelay(parameters.rapid_traverse_speed);
   derived.finishing_delay = RaiseAndDelay(parameters.finishing_cuts_speed);
   derived.roughing_delay = RaiseAndDelay(parameters.roughing_cuts_speed);
   derived.fast_jog_delay = RaiseAndDelay(parameters.fast_jog_speed);
   derived.slow_jog_delay = RaiseAndDelay(parameters.slow_jog_speed);
-  SetJogKeys(program.driver, kJogKeyCodes);
+  SetJogKeys(driver, kJogKeyCodes[0], kJogKeyCodes[1], kJogKeyCodes[2], kJogKeyCodes[3],
+             kJogKeyCodes[4], kJogKeyCodes[5]);
 }
 
 }  // namespace orvane

@@ -116,7 +116,8 @@ void DrawMainMenu(Program& program) {
   screen.SetTextWindow(1, kBottomTextRow);
   DrawMenuText(screen);
   TrimSegmentCount(program.header, program.segments);
-  SetOutputLines(program.driver, kOutputLinesMenu);
+  MotionDriver driver = DriverOf(program);
+  SetOutputLines(driver, kOutputLinesMenu);
 }
 
 void ShowMainMenu(Program& program, const std::function<void(Program&)>& first) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machining/driver_state.h"
+#include "machining/machining_state.h"
 #include "platform/platform.h"
 
 namespace orvane {
@@ -139,6 +140,7 @@ struct Program {
   MechanicsTestValues mechanics;
   DerivedValues derived;
   DisplayState display;
+  MachiningState machining;
   DriverState driver;
 };
 

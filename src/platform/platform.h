@@ -9,6 +9,7 @@
 #include "platform/graphics/framebuffer.h"
 #include "platform/keys/keyboard.h"
 #include "platform/keys/raw_keys.h"
+#include "platform/ports/ports.h"
 #include "platform/process/process.h"
 #include "platform/text/text_screen.h"
 
@@ -21,6 +22,7 @@ struct Platform {
   RawKeys& raw_keys;
   Clock& clock;
   Process& process;
+  Ports& ports;
   // The command line's argument text: everything after the program's options.
   std::string argument_text;
 };

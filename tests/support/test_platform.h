@@ -10,6 +10,7 @@
 #include "frame/records.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/keys/keyboard.h"
+#include "platform/ports/idle_ports.h"
 #include "platform/text/text_screen.h"
 
 namespace orvane::testing {
@@ -60,7 +61,17 @@ struct TestPlatform {
   RawKeys raw_keys;
   VirtualClock clock;
   RecordingProcess process{screen};
-  Platform platform{screen, graphics, keys, raw_keys, clock, process, ""};
+  // A card tests can put in place; an idle one until they do.
+  class SwitchablePorts final : public Ports {
+   public:
+    std::uint8_t In(std::uint16_t port) override { return target->In(port); }
+    void Out(std::uint16_t port, std::uint8_t value) override { target->Out(port, value); }
+    IdlePorts idle;
+    Ports* target = &idle;
+  } ports;
+  Platform platform{screen, graphics, keys, raw_keys, clock, process, ports, ""};
+
+  void UsePorts(Ports& card) { ports.target = &card; }
 };
 
 // The characters of a row, without the blanks at its end.

@@ -1,0 +1,137 @@
+// The controller card of the simulated lathe, seen through its I/O ports:
+// step and direction inputs of three motors that follow at most at their top
+// rate, six active-low limit switches, the output latch, and counter 0 of an
+// 8254 timer at 2 MHz in mode 0 that paces the steps. Time is the given
+// clock's machine time; in virtual time, waiting for the timer moves that
+// clock on to the moment the count runs out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/clock/clock.h"
+#include "platform/ports/ports.h"
+#include "platform/sim/lathe_geometry.h"
+
+namespace orvane {
+
+inline constexpr double kTimerHz = 2'000'000.0;
+
+// Card ports, relative to the base address.
+inline constexpr std::uint16_t kLinesPortOffset = 0;        // step/direction out, inputs in
+inline constexpr std::uint16_t kOutputLatchPortOffset = 2;  // the two output lines
+inline constexpr std::uint16_t kCounter0PortOffset = 8;     // timer counter 0 count
+inline constexpr std::uint16_t kTimerControlPortOffset = 11;
+// Every byte read where the card does not drive the bus.
+inline constexpr std::uint8_t kOpenBusByte = 0xFF;
+
+// Lines port, written. A step happens on the rising edge of a step bit and
+// goes the way the direction bit says in that same byte.
+inline constexpr std::uint8_t kXDirectionBit = 0x01;      // 1 = X moves negative
+inline constexpr std::uint8_t kXStepBit = 0x02;           // X steps
+inline constexpr std::uint8_t kZDirectionBit = 0x04;      // 1 = Z moves negative
+inline constexpr std::uint8_t kZStepBit = 0x08;           // Z steps
+inline constexpr std::uint8_t kThirdDirectionBit = 0x10;  // 1 = third axis moves negative
+inline constexpr std::uint8_t kThirdStepBit = 0x20;       // third axis steps
+
+// Lines port, read. The limit inputs are active low: 0 = switch made.
+inline constexpr std::uint8_t kXNegativeLimitBit = 0x01;      // X- end of travel
+inline constexpr std::uint8_t kXPositiveLimitBit = 0x02;      // X+ home switch
+inline constexpr std::uint8_t kZNegativeLimitBit = 0x04;      // Z- home switch
+inline constexpr std::uint8_t kZPositiveLimitBit = 0x08;      // Z+ end of travel
+inline constexpr std::uint8_t kThirdNegativeLimitBit = 0x10;  // third axis -
+inline constexpr std::uint8_t kThirdPositiveLimitBit = 0x20;  // third axis +
+inline constexpr std::uint8_t kUnusedInputBit = 0x40;         // pulled up, reads 1
+inline constexpr std::uint8_t kTimerOutputBit = 0x80;         // 1 = the count has run out
+inline constexpr std::uint8_t kLimitInputsMask = 0x3F;
+
+// Output latch: bits 0 and 1 are the two output lines, the rest is not wired.
+inline constexpr std::uint8_t kOutputLinesMask = 0x03;
+
+// Timer control word.
+inline constexpr std::uint8_t kControlCounterMask = 0xC0;  // which counter it is for
+inline constexpr std::uint8_t kControlCounter0 = 0x00;
+inline constexpr std::uint8_t kControlAccessMask = 0x30;  // how the count is written
+inline constexpr std::uint8_t kAccessLatch = 0x00;        // a latch command, not a mode
+inline constexpr std::uint8_t kAccessLowByte = 0x10;
+inline constexpr std::uint8_t kAccessHighByte = 0x20;
+inline constexpr std::uint8_t kAccessLowThenHigh = 0x30;
+// What the driver writes: counter 0, low then high byte, mode 0, binary.
+inline constexpr std::uint8_t kControlCounter0Mode0 = 0x30;
+
+// What one motor was sent and what it did with it.
+struct SimStepCounts {
+  std::int64_t edges = 0;  // rising edges of its step line
+  std::int64_t made = 0;   // steps the motor moved
+  std::int64_t lost = 0;   // too soon after the last step made, or against the end stop
+};
+
+class SimulatedCard final : public Ports {
+ public:
+  // Virtual time: reading the lines port while the count runs advances the clock.
+  SimulatedCard(const SimulatedLathe& lathe, VirtualClock& clock);
+  // Real time: card time is the clock's machine time times rate_factor (a
+  // factor that is not positive counts as 1); the clock is only read.
+  SimulatedCard(const SimulatedLathe& lathe, Clock& clock, double rate_factor);
+
+  // New base address and geometry; the carriage stays where it physically is.
+  void Configure(const SimulatedLathe& lathe);
+
+  std::uint8_t In(std::uint16_t port) override;
+  void Out(std::uint16_t port, std::uint8_t value) override;
+
+  std::int64_t PositionSteps(SimAxis axis) const;
+  double PositionInches(SimAxis axis) const;
+  const SimStepCounts& StepCounts(SimAxis axis) const;
+  std::uint8_t OutputLines() const { return output_lines_; }
+  // Limit inputs as the lines port reports them in bits 0-5, but 1 = made.
+  std::uint8_t MadeSwitches() const;
+  double steps_per_inch() const { return steps_per_inch_; }
+
+ private:
+  struct Motor {
+    std::int64_t position_steps = 0;
+    std::int64_t negative_switch_steps = 0;
+    std::int64_t positive_switch_steps = 0;
+    double top_rate_steps_per_second = 0;
+    bool has_stepped = false;
+    std::int64_t last_step_ticks = 0;  // of the last step made
+    SimStepCounts counts;
+  };
+  enum class CountAccess { kLowByteOnly, kHighByteOnly, kLowThenHigh };
+
+  SimulatedCard(const SimulatedLathe& lathe, Clock& clock, VirtualClock* virtual_clock,
+                double rate_factor);
+  Motor& MotorAt(SimAxis axis);
+  const Motor& MotorAt(SimAxis axis) const;
+  std::int64_t NowTicks();
+  bool TimerOutput();
+  void WriteLines(std::uint8_t value);
+  void Step(Motor& motor, bool negative, std::int64_t now_ticks);
+  void WriteCount(std::uint8_t value);
+  void StartCount(std::uint16_t count);
+  void WriteControl(std::uint8_t value);
+
+  Clock& clock_;
+  VirtualClock* virtual_clock_;  // set in virtual time only
+  double rate_factor_;
+  std::int64_t last_now_ticks_ = 0;  // card time never runs backwards
+
+  std::uint16_t base_address_ = 0;
+  double steps_per_inch_ = 0;
+  std::int64_t overtravel_steps_ = 0;
+  std::array<Motor, kSimAxisCount> motors_{};
+  std::uint8_t lines_ = 0;  // last byte written to the lines port
+  std::uint8_t output_lines_ = 0;
+
+  // Counter 0. Until a count is first loaded the output is high.
+  CountAccess access_ = CountAccess::kLowThenHigh;
+  bool high_byte_next_ = false;
+  std::uint8_t low_byte_ = 0;
+  bool counting_ = false;
+  bool output_high_ = true;
+  std::int64_t run_out_ticks_ = 0;
+};
+
+}  // namespace orvane
