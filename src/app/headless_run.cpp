@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/machine_setup.h"
 #include "frame/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
@@ -14,7 +15,6 @@
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
-#include "platform/ports/idle_ports.h"
 
 namespace orvane {
 namespace {
@@ -76,9 +76,10 @@ int RunHeadless(const Options& options) {
   GraphicsTextPainter painter(graphics);
   screen.SetCellPainter(&painter);
   SystemProcess process(SystemProcess::Console::kDetached);
-  IdlePorts ports;
-  Platform platform{screen, graphics, keyboard, raw_keys,
-                    clock,  process,  ports,    options.argument_text};
+  MachineSetup machine(options, clock, &clock);
+  Platform platform{screen,  graphics,         keyboard,
+                    raw_keys, clock,            process,
+                    machine.ports(), options.argument_text, machine.Configurer()};
   Program program(platform);
   OutputLinesOffOnExit lines_off(DriverOf(program));
   try {
@@ -86,6 +87,7 @@ int RunHeadless(const Options& options) {
   } catch (const ProgramEnd& end) {
     keyboard.WriteFinalDump();
     screens.flush();
+    if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
     return end.status;
   }
 }

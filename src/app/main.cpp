@@ -6,11 +6,13 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/headless_run.h"
+#include "app/machine_setup.h"
 #include "app/options.h"
 #include "app/terminal_run.h"
 #include "platform/graphics/graphics_text.h"
@@ -50,9 +52,8 @@ int main(int argc, char** argv) {
               << "\n";
     return kUsageStatus;
   }
-  if (options.machine == MachineKind::kPorts) {
-    std::cerr << "orvane: direct port access to a controller card is not available in this "
-                 "build; use --machine sim\n";
+  if (std::optional<std::string> problem = SimulatedTimeProblem(options)) {
+    std::cerr << "orvane: " << *problem << "\n";
     return kUsageStatus;
   }
   try {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace orvane {
 namespace {
@@ -11,6 +12,19 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   const char* end = text.data() + text.size();
   auto [last, error] = std::from_chars(text.data(), end, seconds);
   return error == std::errc() && last == end && std::isfinite(seconds) && seconds > 0;
+}
+
+// Two numbers "X,Z" of inches or steps per second.
+bool ParsePair(const std::string& text, double& first, double& second) {
+  std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  auto number = [](std::string_view part, double& value) {
+    const char* end = part.data() + part.size();
+    auto [last, error] = std::from_chars(part.data(), end, value);
+    return error == std::errc() && last == end && std::isfinite(value);
+  };
+  return number(std::string_view(text).substr(0, comma), first) &&
+         number(std::string_view(text).substr(comma + 1), second);
 }
 
 }  // namespace
@@ -61,6 +75,30 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       if (!value(text) || !ParseSeconds(text, options.max_machine_seconds)) {
         return {std::nullopt, "--max-time needs a number of seconds above 0"};
       }
+    } else if (argument == "--sim-start" || argument == "--sim-top-rate" ||
+               argument == "--sim-travel") {
+      double x = 0, z = 0;
+      if (!value(text) || !ParsePair(text, x, z)) {
+        return {std::nullopt, argument + " needs two numbers X,Z"};
+      }
+      if (argument == "--sim-start") {
+        options.sim.start = CarriageStart{x, z};
+      } else if (argument == "--sim-top-rate") {
+        options.sim.x_top_rate_steps_per_second = x;
+        options.sim.z_top_rate_steps_per_second = z;
+      } else {
+        options.sim.x_travel_end_inches = x;
+        options.sim.z_travel_end_inches = z;
+      }
+    } else if (argument == "--sim-time") {
+      if (!value(text) || (text != "real" && text != "virtual")) {
+        return {std::nullopt, "--sim-time needs real or virtual"};
+      }
+      options.sim_virtual_time = text == "virtual";
+    } else if (argument == "--sim-rate") {
+      if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
+        return {std::nullopt, "--sim-rate needs a factor above 0"};
+      }
     } else if (argument.size() > 1 && argument.front() == '-') {
       return {std::nullopt, "unknown option '" + argument + "'"};
     } else {
@@ -94,7 +132,13 @@ std::string UsageText(const std::string& program_name) {
          "  --machine KIND     sim: the simulated lathe (default); ports: the real card\n"
          "  --keys FILE        headless: the key script to type (- for standard input)\n"
          "  --screens FILE     headless: where screen dumps go (standard output by default)\n"
-         "  --max-time SECONDS headless: machine time after which the run stops with status 3\n";
+         "  --max-time SECONDS headless: machine time after which the run stops with status 3\n"
+         "  --sim-start X,Z    simulated lathe: where the carriage starts (inches; default home)\n"
+         "  --sim-top-rate X,Z simulated lathe: steps per second above which steps are lost\n"
+         "                     (default 4000,4000)\n"
+         "  --sim-travel X,Z   simulated lathe: the X- and Z+ ends of travel (inches)\n"
+         "  --sim-time KIND    simulated lathe: real (terminal default) or virtual (headless)\n"
+         "  --sim-rate FACTOR  simulated lathe in real time: how much faster than life\n";
 }
 
 }  // namespace orvane

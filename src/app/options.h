@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+
+#include "platform/sim/lathe_geometry.h"
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct Options {
   std::string screens_file;  // headless: where dumps go (standard output when empty)
   double max_machine_seconds = kDefaultMaxMachineSeconds;
   bool show_help = false;
+  // The simulated lathe.
+  LatheOptions sim;
+  std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real
+  double sim_rate = 1;
 };
 
 struct OptionsResult {

@@ -8,12 +8,12 @@
 #include <iostream>
 #include <thread>
 
+#include "app/machine_setup.h"
 #include "frame/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
-#include "platform/ports/idle_ports.h"
 #include "platform/terminal/terminal_front_end.h"
 
 namespace orvane {
@@ -40,8 +40,10 @@ int RunInTerminal(const Options& options) {
   screen.SetCellPainter(&painter);
   TerminalFrontEnd front_end(screen, graphics, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
-  IdlePorts ports;
-  Platform platform{screen, graphics, keys, raw_keys, clock, process, ports, options.argument_text};
+  MachineSetup machine(options, clock, nullptr);
+  Platform platform{screen,   graphics,        keys,
+                    raw_keys, clock,           process,
+                    machine.ports(), options.argument_text, machine.Configurer()};
 
   int status = kInternalErrorStatus;
   std::exception_ptr failure;
@@ -60,6 +62,7 @@ int RunInTerminal(const Options& options) {
   front_end.Run();
   logic.join();
   front_end.Finish();
+  if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
   if (failure) {
     try {
       std::rethrow_exception(failure);

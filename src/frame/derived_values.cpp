@@ -60,6 +60,14 @@ void DeriveValues(Program& program) {
   LookUpAdaptor(parameters.graphics_adaptor, derived);
   derived.aspect_factor = (derived.last_pixel_row + 1.0) /
                           ((derived.last_pixel_column + 1.0) * kAspectWidth) * kAspectHeight;
+  // The machine follows the settings before the driver talks to it.
+  if (program.platform.configure_machine) {
+    program.platform.configure_machine(LatheSettings{
+        static_cast<std::uint16_t>(parameters.controller_base_address),
+        static_cast<double>(parameters.steps_per_revolution), parameters.screw_pitch,
+        parameters.x_axis_home_position, parameters.z_axis_home_position,
+        parameters.maximum_part_length});
+  }
   MotionDriver driver = DriverOf(program);
   InitController(driver, parameters.controller_base_address);
   derived.rapid_delay = RaiseAndDelay(parameters.rapid_traverse_speed);

@@ -3,6 +3,7 @@
 // platform layer reaches a terminal, file system, clock or port any other way.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/clock/clock.h"
@@ -11,6 +12,7 @@
 #include "platform/keys/raw_keys.h"
 #include "platform/ports/ports.h"
 #include "platform/process/process.h"
+#include "platform/sim/lathe_geometry.h"
 #include "platform/text/text_screen.h"
 
 namespace orvane {
@@ -25,6 +27,9 @@ struct Platform {
   Ports& ports;
   // The command line's argument text: everything after the program's options.
   std::string argument_text;
+  // Tells the machine the settings it is built from (the simulated lathe's
+  // switches and steps); the real card needs none.
+  std::function<void(const LatheSettings&)> configure_machine;
 };
 
 }  // namespace orvane

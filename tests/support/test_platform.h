@@ -69,7 +69,7 @@ struct TestPlatform {
     IdlePorts idle;
     Ports* target = &idle;
   } ports;
-  Platform platform{screen, graphics, keys, raw_keys, clock, process, ports, ""};
+  Platform platform{screen, graphics, keys, raw_keys, clock, process, ports, "", {}};
 
   void UsePorts(Ports& card) { ports.target = &card; }
 };

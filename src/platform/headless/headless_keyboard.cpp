@@ -84,7 +84,12 @@ void HeadlessKeyboard::OnAdvance() {
   // Releases before items: a press made in this advance is released at a
   // later one, so the step loop sees the press.
   DeliverDueRelease();
-  RunDueItems();
+  // Items right behind a key wait for the program's next read, so a dump
+  // shows the screen after the key was handled (the program may let time
+  // pass on its way there, as the card's timer does when the menu is drawn).
+  // Items behind a wait, and everything during raw capture, happen as time
+  // passes.
+  if (hold_until_ || release_ || raw_keys_.capture_on.load()) RunDueItems();
 }
 
 void HeadlessKeyboard::RunDueItems() {

@@ -94,9 +94,14 @@ TEST_F(HeadlessKeyboardTest, DumpsShowTheScreenOnceTheKeyBeforeThemIsHandled) {
   ASSERT_EQ(DumpHeaders().size(), 1u);
   EXPECT_TRUE(LastDumpTopRow().starts_with("after a "));
 
-  // A moving clock takes dumps as well, numbered on across both kinds.
+  // Time passing on the way to the next read takes no dumps behind a key,
+  // but during a move (raw capture on) it does, numbered across both kinds.
   screen_.SetColour(15, 1);
   clock_.Advance(kStepSeconds);
+  EXPECT_EQ(DumpHeaders().size(), 1u);
+  raw_keys_.capture_on = true;
+  clock_.Advance(kStepSeconds);
+  raw_keys_.capture_on = false;
   EXPECT_EQ(DumpHeaders(),
             (std::vector<std::string>{"=== screen 1 · text · cursor 1,8 on", "=== attributes 2",
                                       "=== screen 3 · text · cursor 1,8 on"}));

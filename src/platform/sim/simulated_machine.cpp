@@ -1,0 +1,36 @@
+// The simulated machine: building and reconfiguring the card.
+#include "platform/sim/simulated_machine.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::uint8_t kEmptySlot = 0xFF;  // what a port without a card reads
+
+}  // namespace
+
+SimulatedMachine::SimulatedMachine(VirtualClock& clock, LatheOptions options)
+    : virtual_clock_(&clock), clock_(clock), options_(std::move(options)) {}
+
+SimulatedMachine::SimulatedMachine(Clock& clock, double rate_factor, LatheOptions options)
+    : clock_(clock), rate_factor_(rate_factor), options_(std::move(options)) {}
+
+void SimulatedMachine::Configure(const LatheSettings& settings) {
+  SimulatedLathe lathe = MakeSimulatedLathe(settings, options_);
+  if (card_) {
+    card_->Configure(lathe);
+  } else if (virtual_clock_ != nullptr) {
+    card_ = std::make_unique<SimulatedCard>(lathe, *virtual_clock_);
+  } else {
+    card_ = std::make_unique<SimulatedCard>(lathe, clock_, rate_factor_);
+  }
+}
+
+std::uint8_t SimulatedMachine::In(std::uint16_t port) {
+  return card_ ? card_->In(port) : kEmptySlot;
+}
+
+void SimulatedMachine::Out(std::uint16_t port, std::uint8_t value) {
+  if (card_) card_->Out(port, value);
+}
+
+}  // namespace orvane
