@@ -15,6 +15,7 @@
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace orvane {
 namespace {
@@ -77,6 +78,8 @@ int RunHeadless(const Options& options) {
   screen.SetCellPainter(&painter);
   SystemProcess process(SystemProcess::Console::kDetached);
   MachineSetup machine(options, clock, &clock);
+  // A real card is stopped even when a scripted run is killed.
+  if (options.machine == MachineKind::kPorts) InstallTerminalSignalHandlers(-1);
   Platform platform{screen,  graphics,         keyboard,
                     raw_keys, clock,            process,
                     machine.ports(), options.argument_text, machine.Configurer()};

@@ -1,6 +1,9 @@
 // Direct port access with ioperm and inb/outb where the processor has them.
 #include "platform/ports/direct_ports.h"
 
+#include "platform/ports/emergency_stop.h"
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +16,26 @@ namespace orvane {
 namespace {
 
 constexpr std::uint8_t kNoCard = 0xFF;
+constexpr std::uint16_t kStepLinesOffset = 0;
+constexpr std::uint16_t kLatchOffset = 2;
+constexpr std::uint8_t kStepBits = 0x2A;    // X, Z and third step lines
+constexpr std::uint8_t kOutputLines = 0x03;
+
+// What the emergency stop needs, kept as the card is written.
+std::atomic<int> g_base{-1};
+std::atomic<std::uint8_t> g_step_lines{0};
+std::atomic<std::uint8_t> g_latch{0};
+
+void StopCard() {
+#ifdef ORVANE_HAVE_PORT_IO
+  int base = g_base.load();
+  if (base < 0) return;
+  outb(static_cast<std::uint8_t>(g_step_lines.load() & ~kStepBits),
+       static_cast<std::uint16_t>(base + kStepLinesOffset));
+  outb(static_cast<std::uint8_t>(g_latch.load() & ~kOutputLines),
+       static_cast<std::uint16_t>(base + kLatchOffset));
+#endif
+}
 
 }  // namespace
 
@@ -40,6 +63,8 @@ std::optional<std::string> DirectPorts::Open(int base_address) {
            "): run as root or with the CAP_SYS_RAWIO capability, or use --machine sim";
   }
   base_ = base_address;
+  g_base.store(base_address);
+  RegisterEmergencyStop(StopCard);
   return std::nullopt;
 #else
   return std::string("this machine has no port I/O; use --machine sim");
@@ -60,7 +85,11 @@ std::uint8_t DirectPorts::In(std::uint16_t port) {
 
 void DirectPorts::Out(std::uint16_t port, std::uint8_t value) {
 #ifdef ORVANE_HAVE_PORT_IO
-  if (InRange(port)) outb(value, port);
+  if (InRange(port)) {
+    if (port == *base_ + kStepLinesOffset) g_step_lines.store(value);
+    if (port == *base_ + kLatchOffset) g_latch.store(value);
+    outb(value, port);
+  }
 #endif
   (void)port;
   (void)value;

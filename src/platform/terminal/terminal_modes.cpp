@@ -1,6 +1,8 @@
 // Entering and leaving the terminal's raw mode, and restoring it on signals.
 #include "platform/terminal/terminal_modes.h"
 
+#include "platform/ports/emergency_stop.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -56,6 +58,7 @@ void ArmRestore(int input_fd, int output_fd, const termios& saved, bool kitty) {
 }
 
 void OnFatalSignal(int signal_number) {
+  EmergencyStopFromSignal();
   TerminalModes::RestoreFromSignal();
   // Let the signal do what it would have done: end the program, with a core
   // dump where it makes one.
