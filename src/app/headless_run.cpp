@@ -78,12 +78,27 @@ int RunHeadless(const Options& options) {
   screen.SetCellPainter(&painter);
   SystemProcess process(SystemProcess::Console::kDetached);
   MachineSetup machine(options, clock, &clock);
+  MachineLogFile machine_log;
+  if (!options.machine_log_file.empty()) {
+    if (std::optional<std::string> problem =
+            machine_log.Open(options.machine_log_file, clock, machine.PositionsText())) {
+      std::cerr << "orvane: " << *problem << "\n";
+      return kUsageStatus;
+    }
+  }
   // A real card is stopped even when a scripted run is killed.
   if (options.machine == MachineKind::kPorts) InstallTerminalSignalHandlers(-1);
-  Platform platform{screen,  graphics,         keyboard,
-                    raw_keys, clock,            process,
-                    machine.ports(), options.argument_text, machine.Configurer()};
+  Platform platform{screen,
+                    graphics,
+                    keyboard,
+                    raw_keys,
+                    clock,
+                    process,
+                    machine.ports(),
+                    options.argument_text,
+                    machine.Configurer()};
   Program program(platform);
+  program.driver.log = machine_log.log();
   OutputLinesOffOnExit lines_off(DriverOf(program));
   try {
     StartUp(program);

@@ -1,6 +1,9 @@
 // Choosing and configuring the machine.
 #include "app/machine_setup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/process/process.h"
 
 namespace orvane {
@@ -34,6 +37,27 @@ std::function<void(const LatheSettings&)> MachineSetup::Configurer() {
       EndProgram(kRefusedStatus);
     }
   };
+}
+
+std::function<std::string()> MachineSetup::PositionsText() const {
+  if (!simulated_) return {};
+  const SimulatedMachine* machine = &*simulated_;
+  return [machine]() -> std::string {
+    const SimulatedCard* card = machine->card();
+    if (card == nullptr) return {};  // not built before the settings are read
+    return std::to_string(card->PositionSteps(SimAxis::kX)) + "," +
+           std::to_string(card->PositionSteps(SimAxis::kThird)) + "," +
+           std::to_string(card->PositionSteps(SimAxis::kZ));
+  };
+}
+
+std::optional<std::string> MachineLogFile::Open(const std::string& file, Clock& clock,
+                                                std::function<std::string()> positions) {
+  out_.open(file, std::ios::binary | std::ios::trunc);
+  if (!out_) return "cannot write the machine log to " + file + ": " + std::strerror(errno);
+  log_.emplace(out_, clock);
+  log_->positions = std::move(positions);
+  return std::nullopt;
 }
 
 std::optional<std::string> SimulatedTimeProblem(const Options& options) {

@@ -2,11 +2,13 @@
 // or the real controller card, and how each learns the settings.
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "app/options.h"
+#include "machining/machine_log.h"
 #include "platform/clock/clock.h"
 #include "platform/ports/direct_ports.h"
 #include "platform/sim/simulated_machine.h"
@@ -24,11 +26,28 @@ class MachineSetup {
   std::function<void(const LatheSettings&)> Configurer();
   // Why the real card was refused, once it was.
   const std::optional<std::string>& refusal() const { return refusal_; }
+  // The motors' positions for the machine log: the simulated card's, or
+  // nothing for the real card, which cannot tell.
+  std::function<std::string()> PositionsText() const;
 
  private:
   std::optional<SimulatedMachine> simulated_;
   DirectPorts direct_;
   std::optional<std::string> refusal_;
+};
+
+// The machine log of a run, when --machine-log names a file.
+class MachineLogFile {
+ public:
+  // Opens the file (truncating it); the reason when it cannot be written.
+  std::optional<std::string> Open(const std::string& file, Clock& clock,
+                                  std::function<std::string()> positions);
+  // None when no file was opened; for DriverState::log.
+  MachineLog* log() { return log_ ? &*log_ : nullptr; }
+
+ private:
+  std::ofstream out_;
+  std::optional<MachineLog> log_;
 };
 
 // Whether the options ask for a time mode the front-end cannot give.

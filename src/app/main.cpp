@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
   if (!options.screens_file.empty()) {
     options.screens_file = std::filesystem::absolute(options.screens_file).string();
   }
+  if (!options.machine_log_file.empty()) {
+    options.machine_log_file = std::filesystem::absolute(options.machine_log_file).string();
+  }
   if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) {
     std::cerr << "orvane: cannot work in " << options.working_folder << ": " << std::strerror(errno)
               << "\n";

@@ -71,6 +71,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, "--keys needs a file (or - for standard input)"};
     } else if (argument == "--screens") {
       if (!value(options.screens_file)) return {std::nullopt, "--screens needs a file"};
+    } else if (argument == "--machine-log") {
+      if (!value(options.machine_log_file)) return {std::nullopt, "--machine-log needs a file"};
     } else if (argument == "--max-time") {
       if (!value(text) || !ParseSeconds(text, options.max_machine_seconds)) {
         return {std::nullopt, "--max-time needs a number of seconds above 0"};
@@ -124,12 +126,14 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
 std::string UsageText(const std::string& program_name) {
   return "usage: " + program_name +
          " [PROJECT] [-C DIR] [--front-end terminal|window|headless]\n"
-         "       [--machine sim|ports] [--keys FILE] [--screens FILE] [--max-time SECONDS]\n"
+         "       [--machine sim|ports] [--machine-log FILE] [--keys FILE] [--screens FILE]\n"
+         "       [--max-time SECONDS]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
          "  --front-end KIND   terminal (default), window, or headless (scripted)\n"
          "  --machine KIND     sim: the simulated lathe (default); ports: the real card\n"
+         "  --machine-log FILE write a line per motion driver call and output-line change\n"
          "  --keys FILE        headless: the key script to type (- for standard input)\n"
          "  --screens FILE     headless: where screen dumps go (standard output by default)\n"
          "  --max-time SECONDS headless: machine time after which the run stops with status 3\n"

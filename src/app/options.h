@@ -3,10 +3,10 @@
 #pragma once
 
 #include <optional>
-
-#include "platform/sim/lathe_geometry.h"
 #include <string>
 #include <vector>
+
+#include "platform/sim/lathe_geometry.h"
 
 namespace orvane {
 
@@ -24,6 +24,7 @@ struct Options {
   std::string keys_file;     // headless: the key script ("-" for standard input)
   std::string screens_file;  // headless: where dumps go (standard output when empty)
   double max_machine_seconds = kDefaultMaxMachineSeconds;
+  std::string machine_log_file;  // where the machine log goes; none when empty
   bool show_help = false;
   // The simulated lathe.
   LatheOptions sim;

@@ -35,20 +35,36 @@ int RunInTerminal(const Options& options) {
   KeyQueue keys;
   RawKeys raw_keys;
   WallClock clock;
+  MachineLogFile machine_log;
   SystemProcess process(SystemProcess::Console::kShared);
   GraphicsTextPainter painter(graphics);
   screen.SetCellPainter(&painter);
   TerminalFrontEnd front_end(screen, graphics, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
   MachineSetup machine(options, clock, nullptr);
-  Platform platform{screen,   graphics,        keys,
-                    raw_keys, clock,           process,
-                    machine.ports(), options.argument_text, machine.Configurer()};
+  // Refused before the terminal is taken over, so the message is seen.
+  if (!options.machine_log_file.empty()) {
+    if (std::optional<std::string> problem =
+            machine_log.Open(options.machine_log_file, clock, machine.PositionsText())) {
+      std::cerr << "orvane: " << *problem << "\n";
+      return kUsageStatus;
+    }
+  }
+  Platform platform{screen,
+                    graphics,
+                    keys,
+                    raw_keys,
+                    clock,
+                    process,
+                    machine.ports(),
+                    options.argument_text,
+                    machine.Configurer()};
 
   int status = kInternalErrorStatus;
   std::exception_ptr failure;
   std::thread logic([&] {
     Program program(platform);
+    program.driver.log = machine_log.log();
     OutputLinesOffOnExit lines_off(DriverOf(program));
     try {
       StartUp(program);

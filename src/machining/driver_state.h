@@ -14,6 +14,8 @@
 
 namespace orvane {
 
+class MachineLog;
+
 // Axes in the order that settles ties when a move picks its major axis.
 inline constexpr std::size_t kAxisX = 0;
 inline constexpr std::size_t kAxisZ = 1;
@@ -50,6 +52,9 @@ struct DriverState {
   // does, delivers its keys from here; when empty, the driver yields the
   // processor to the front-end's thread instead.
   std::function<void()> key_poll;
+
+  // Told of every driver call once it is done; none when no log was asked for.
+  MachineLog* log = nullptr;
 };
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "frame/records.h"
+#include "machining/machine_log.h"
 #include "platform/failure.h"
 
 namespace orvane {
@@ -292,9 +293,11 @@ void InitController(MotionDriver& d, std::int16_t base_address) {
   d.ports.Out(CardPort(d.state, kCardTimerControlOffset), kTimerModeZeroBinary);
   LoadTimer(d, kInitialCount);
   const std::uint16_t port = CardPort(d.state, kCardStepLinesOffset);
-  for (int reads = 0; reads < kInitialWaitReads; ++reads) {
-    if ((d.ports.In(port) & kCardTimerOutputBit) != 0) return;
+  bool ran_out = false;
+  for (int reads = 0; reads < kInitialWaitReads && !ran_out; ++reads) {
+    ran_out = (d.ports.In(port) & kCardTimerOutputBit) != 0;
   }
+  if (d.state.log != nullptr) d.state.log->Init(d.state.base_address, ran_out);
 }
 
 void SetJogKeys(MotionDriver& d, std::uint8_t x_plus, std::uint8_t x_minus,
@@ -311,9 +314,11 @@ void SetJogKeys(MotionDriver& d, std::uint8_t x_plus, std::uint8_t x_minus,
 
 void SetOutputLines(MotionDriver& d, int value) {
   DriverState& state = d.state;
+  const std::uint8_t before = state.output_latch;
   state.output_latch = static_cast<std::uint8_t>((state.output_latch & ~kOutputLineBits) |
                                                  (value & kOutputLineBits));
   d.ports.Out(CardPort(state, kCardLatchOffset), state.output_latch);
+  if (state.log != nullptr) state.log->OutputLines(value, before, state.output_latch);
 }
 
 void MoveSteps(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32_t& z,
@@ -321,20 +326,22 @@ void MoveSteps(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32
   RawCapture capture(d.raw_keys);
   DriverState& state = d.state;
   state.delay = delay;
+  const StepTriple requested{x, third, z};
   StartMove(state, x, third, z);
-  const auto write_back = [&] {
+  const auto write_back = [&](std::optional<std::uint16_t> log_status) {
     x = SignedCount(state.axes[kAxisX].remaining, state.axes[kAxisX].negative);
     z = SignedCount(state.axes[kAxisZ].remaining, state.axes[kAxisZ].negative);
     third = SignedCount(state.axes[kAxisThird].remaining, state.axes[kAxisThird].negative);
+    if (state.log != nullptr) state.log->Move(requested, state.delay, log_status, {x, third, z});
   };
   state.status = kStatusDone;
   try {
     if (state.major_total != 0) state.status = RunMoveCycles(d);
   } catch (...) {
-    write_back();  // the caller still learns which steps were made
+    write_back(std::nullopt);  // the caller still learns which steps were made
     throw;
   }
-  write_back();
+  write_back(state.status);
   delay = state.status;
 }
 
@@ -343,19 +350,23 @@ void JogAxes(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32_t
   RawCapture capture(d.raw_keys);
   d.state.delay = fast_delay;
   d.raw_keys.last_scan_code.store(kNoScanCode);
+  const StepTriple before{x, third, z};
   std::array<std::int32_t, kAxisCount> counts{x, z, third};
-  const auto write_back = [&] {
+  const auto write_back = [&](bool ended_by_enter) {
     x = counts[kAxisX];
     z = counts[kAxisZ];
     third = counts[kAxisThird];
+    if (d.state.log != nullptr) {
+      d.state.log->Jog(before, fast_delay, slow_delay, ended_by_enter, {x, third, z});
+    }
   };
   try {
     JogUntilEnter(d, counts, fast_delay, slow_delay);
   } catch (...) {
-    write_back();
+    write_back(false);
     throw;
   }
-  write_back();
+  write_back(true);
 }
 
 OutputLinesOffOnExit::~OutputLinesOffOnExit() {
