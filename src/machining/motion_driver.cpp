@@ -80,11 +80,11 @@ std::uint8_t LimitBitOf(std::size_t axis, bool negative) {
 }
 
 std::uint8_t ActiveLimits(std::uint8_t step_port_byte) {
-  return static_cast<std::uint8_t>(~step_port_byte & kCardLimitInputBits);
+  return static_cast<std::uint8_t>(~step_port_byte & kLimitInputsMask);
 }
 
 void LoadTimer(MotionDriver& d, std::uint16_t count) {
-  const std::uint16_t port = CardPort(d.state, kCardTimerCountOffset);
+  const std::uint16_t port = CardPort(d.state, kCounter0PortOffset);
   d.ports.Out(port, static_cast<std::uint8_t>(count & kLowByteMask));
   d.ports.Out(port, static_cast<std::uint8_t>(count >> kBitsPerByte));
 }
@@ -95,7 +95,7 @@ void LoadTimer(MotionDriver& d, std::uint16_t count) {
   unsigned reads_since_check = 0;
   for (;;) {
     const std::uint8_t byte = d.ports.In(port);
-    if ((byte & kCardTimerOutputBit) != 0) return byte;
+    if ((byte & kTimerOutputBit) != 0) return byte;
     if (++reads_since_check < kReadsPerClockCheck) continue;
     reads_since_check = 0;
     const auto now = std::chrono::steady_clock::now();
@@ -112,9 +112,9 @@ void LoadTimer(MotionDriver& d, std::uint16_t count) {
 // delay). Returns the byte that showed the timer out: its limit inputs are
 // the ones the cycle judges.
 std::uint8_t PaceCycle(MotionDriver& d) {
-  const std::uint16_t port = CardPort(d.state, kCardStepLinesOffset);
+  const std::uint16_t port = CardPort(d.state, kLinesPortOffset);
   std::uint8_t byte = d.ports.In(port);
-  if ((byte & kCardTimerOutputBit) == 0) byte = WaitForTimerOutput(d, port);
+  if ((byte & kTimerOutputBit) == 0) byte = WaitForTimerOutput(d, port);
   LoadTimer(d, d.state.delay);
   return byte;
 }
@@ -126,7 +126,7 @@ void HoldStepLine() {
 
 // The direction lines reach the card only here, with the step's rising edge.
 void StepPulse(MotionDriver& d, std::size_t axis) {
-  const std::uint16_t port = CardPort(d.state, kCardStepLinesOffset);
+  const std::uint16_t port = CardPort(d.state, kLinesPortOffset);
   const std::uint8_t pattern = d.state.direction_pattern;
   d.ports.Out(port, static_cast<std::uint8_t>(pattern | kAxisLines[axis].step_bit));
   HoldStepLine();
@@ -290,12 +290,12 @@ MotionDriver DriverOf(Program& program) {
 
 void InitController(MotionDriver& d, std::int16_t base_address) {
   d.state.base_address = static_cast<std::uint16_t>(base_address);
-  d.ports.Out(CardPort(d.state, kCardTimerControlOffset), kTimerModeZeroBinary);
+  d.ports.Out(CardPort(d.state, kTimerControlPortOffset), kTimerModeZeroBinary);
   LoadTimer(d, kInitialCount);
-  const std::uint16_t port = CardPort(d.state, kCardStepLinesOffset);
+  const std::uint16_t port = CardPort(d.state, kLinesPortOffset);
   bool ran_out = false;
   for (int reads = 0; reads < kInitialWaitReads && !ran_out; ++reads) {
-    ran_out = (d.ports.In(port) & kCardTimerOutputBit) != 0;
+    ran_out = (d.ports.In(port) & kTimerOutputBit) != 0;
   }
   if (d.state.log != nullptr) d.state.log->Init(d.state.base_address, ran_out);
 }
@@ -317,7 +317,7 @@ void SetOutputLines(MotionDriver& d, int value) {
   const std::uint8_t before = state.output_latch;
   state.output_latch = static_cast<std::uint8_t>((state.output_latch & ~kOutputLineBits) |
                                                  (value & kOutputLineBits));
-  d.ports.Out(CardPort(state, kCardLatchOffset), state.output_latch);
+  d.ports.Out(CardPort(state, kOutputLatchPortOffset), state.output_latch);
   if (state.log != nullptr) state.log->OutputLines(value, before, state.output_latch);
 }
 

@@ -8,20 +8,12 @@
 
 #include "machining/driver_state.h"
 #include "platform/keys/raw_keys.h"
+#include "platform/ports/card_port_map.h"
 #include "platform/ports/ports.h"
 
 namespace orvane {
 
 struct Program;
-
-// The controller card's port map, as offsets from its base address.
-inline constexpr std::uint16_t kCardStepLinesOffset =
-    0;                                                // write: step/direction; read: timer, limits
-inline constexpr std::uint16_t kCardLatchOffset = 2;  // write: output latch
-inline constexpr std::uint16_t kCardTimerCountOffset = 8;  // write: counter 0, low then high byte
-inline constexpr std::uint16_t kCardTimerControlOffset = 11;  // write: timer control register
-inline constexpr std::uint8_t kCardTimerOutputBit = 0x80;     // read at base+0: count has run out
-inline constexpr std::uint8_t kCardLimitInputBits = 0x3F;     // read at base+0: active low
 
 struct MotionDriver {
   DriverState& state;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/derived_values.h"
+#include "platform/ports/card_port_map.h"
 #include "platform/ports/ports.h"
 #include "support/test_helpers.h"
 #include "support/test_platform.h"
@@ -17,14 +18,14 @@ using testing::RowText;
 using testing::TestPlatform;
 
 constexpr std::uint16_t kBase = 768;
-constexpr std::uint8_t kTimerDone = 0x80;
-constexpr std::uint8_t kNoLimits = 0x3F;  // active low: all open
-constexpr std::uint8_t kXStep = 0x02;
-constexpr std::uint8_t kXNegative = 0x01;
-constexpr std::uint8_t kZStep = 0x08;
-constexpr std::uint8_t kZNegative = 0x04;
-constexpr std::uint8_t kXPlusLimit = 0x02;
-constexpr std::uint8_t kZMinusLimit = 0x04;
+constexpr std::uint8_t kTimerDone = kTimerOutputBit;
+constexpr std::uint8_t kNoLimits = kLimitInputsMask;  // active low: all open
+constexpr std::uint8_t kXStep = kXStepBit;
+constexpr std::uint8_t kXNegative = kXDirectionBit;
+constexpr std::uint8_t kZStep = kZStepBit;
+constexpr std::uint8_t kZNegative = kZDirectionBit;
+constexpr std::uint8_t kXPlusLimit = kXPositiveLimitBit;
+constexpr std::uint8_t kZMinusLimit = kZNegativeLimitBit;
 
 // A card whose timer has always run out, that counts the step pulses of X
 // and Z, closes the X+ and Z- switches at given positions, and can press a

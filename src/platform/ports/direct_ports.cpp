@@ -1,11 +1,12 @@
 // Direct port access with ioperm and inb/outb where the processor has them.
 #include "platform/ports/direct_ports.h"
 
-#include "platform/ports/emergency_stop.h"
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/ports/card_port_map.h"
+#include "platform/ports/emergency_stop.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -15,11 +16,8 @@
 namespace orvane {
 namespace {
 
-constexpr std::uint8_t kNoCard = 0xFF;
-constexpr std::uint16_t kStepLinesOffset = 0;
-constexpr std::uint16_t kLatchOffset = 2;
-constexpr std::uint8_t kStepBits = 0x2A;    // X, Z and third step lines
-constexpr std::uint8_t kOutputLines = 0x03;
+constexpr std::uint8_t kNoCard = kOpenBusByte;
+constexpr std::uint8_t kStepBits = kXStepBit | kZStepBit | kThirdStepBit;
 
 // What the emergency stop needs, kept as the card is written.
 std::atomic<int> g_base{-1};
@@ -31,9 +29,9 @@ void StopCard() {
   int base = g_base.load();
   if (base < 0) return;
   outb(static_cast<std::uint8_t>(g_step_lines.load() & ~kStepBits),
-       static_cast<std::uint16_t>(base + kStepLinesOffset));
-  outb(static_cast<std::uint8_t>(g_latch.load() & ~kOutputLines),
-       static_cast<std::uint16_t>(base + kLatchOffset));
+       static_cast<std::uint16_t>(base + kLinesPortOffset));
+  outb(static_cast<std::uint8_t>(g_latch.load() & ~kOutputLinesMask),
+       static_cast<std::uint16_t>(base + kOutputLatchPortOffset));
 #endif
 }
 
@@ -86,8 +84,8 @@ std::uint8_t DirectPorts::In(std::uint16_t port) {
 void DirectPorts::Out(std::uint16_t port, std::uint8_t value) {
 #ifdef ORVANE_HAVE_PORT_IO
   if (InRange(port)) {
-    if (port == *base_ + kStepLinesOffset) g_step_lines.store(value);
-    if (port == *base_ + kLatchOffset) g_latch.store(value);
+    if (port == *base_ + kLinesPortOffset) g_step_lines.store(value);
+    if (port == *base_ + kOutputLatchPortOffset) g_latch.store(value);
     outb(value, port);
   }
 #endif

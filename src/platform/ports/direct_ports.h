@@ -12,8 +12,8 @@
 
 namespace orvane {
 
-inline constexpr std::uint16_t kCardPortCount = 12;     // base+0 .. base+11
-inline constexpr int kFirstFreePort = 0x100;            // below: DMA, interrupt and timer chips
+inline constexpr std::uint16_t kCardPortCount = 12;  // base+0 .. base+11
+inline constexpr int kFirstFreePort = 0x100;         // below: DMA, interrupt and timer chips
 inline constexpr int kLastPort = 0xFFFF;
 
 // Why a base address cannot be used for the card, if it cannot.
