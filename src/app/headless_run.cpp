@@ -99,6 +99,8 @@ int RunHeadless(const Options& options) {
                     machine.Configurer()};
   Program program(platform);
   program.driver.log = machine_log.log();
+  // A jog waits for key presses that only the script's clock brings.
+  program.driver.key_poll = [&keyboard] { keyboard.IdleWhileCapturing(); };
   OutputLinesOffOnExit lines_off(DriverOf(program));
   try {
     StartUp(program);

@@ -68,6 +68,18 @@ Key HeadlessKeyboard::WaitKey() {
   }
 }
 
+void HeadlessKeyboard::IdleWhileCapturing() {
+  if (finished_) throw ProgramEnd{end_status_};
+  CheckTimeLimit();
+  RunDueItems();
+  if (Held()) {
+    LetTimePass();
+    return;
+  }
+  if (next_ >= items_.size()) Finish(kScriptDoneStatus);
+  clock_.Advance(kCaptureIdleSeconds);
+}
+
 void HeadlessKeyboard::WriteFinalDump() {
   if (finished_) return;
   finished_ = true;

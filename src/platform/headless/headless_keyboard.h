@@ -48,6 +48,7 @@ class HeadlessKeyboard final : public Keyboard {
   static constexpr int kScriptDoneStatus = 0;
   static constexpr int kTimeLimitStatus = 3;
   static constexpr int kIdlePollLimit = 1'000'000;
+  static constexpr double kCaptureIdleSeconds = 0.01;
 
   // Registers itself as the clock's advance listener until destroyed.
   HeadlessKeyboard(std::vector<ScriptItem> items, TextScreen& screen, RawKeys& raw_keys,
@@ -64,6 +65,10 @@ class HeadlessKeyboard final : public Keyboard {
   void SetGraphicsWriter(std::function<std::string(const std::string& file)> writer) {
     graphics_writer_ = std::move(writer);
   }
+
+  // A jog waiting for a key to go down: lets machine time pass to the next
+  // thing the script does, and ends the run once the script is used up.
+  void IdleWhileCapturing();
 
   // The last screen dump of a program that ended by itself; written at most
   // once per run, whichever way the run ends.

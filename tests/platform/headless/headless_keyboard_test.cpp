@@ -224,3 +224,28 @@ TEST_F(HeadlessKeyboardTest, EndlessPollingCountsAsWaitingForAKey) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST_F(HeadlessKeyboardTest, AJogWaitingForAKeyLetsTheScriptsTimePass) {
+  Start("<wait 1><hold Up 0.5>");
+  raw_keys_.capture_on = true;
+  for (int i = 0; i < 1000 && raw_keys_.last_scan_code.load() != 0x48; ++i) {
+    keyboard().IdleWhileCapturing();
+  }
+  EXPECT_EQ(raw_keys_.last_scan_code.load(), 0x48);
+  EXPECT_NEAR(clock_.MachineSeconds(), 1.0, 0.02);
+  for (int i = 0; i < 1000 && raw_keys_.last_scan_code.load() != 0xC8; ++i) {
+    keyboard().IdleWhileCapturing();
+  }
+  EXPECT_EQ(raw_keys_.last_scan_code.load(), 0xC8);
+  EXPECT_NEAR(clock_.MachineSeconds(), 1.5, 0.02);
+  EXPECT_EQ(EndStatus([&] {
+              for (;;) keyboard().IdleWhileCapturing();
+            }),
+            HeadlessKeyboard::kScriptDoneStatus);
+}
+
+}  // namespace
+}  // namespace orvane
