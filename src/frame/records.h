@@ -10,6 +10,7 @@
 
 #include "machining/driver_state.h"
 #include "machining/machining_state.h"
+#include "machining/tool_path.h"
 #include "platform/platform.h"
 
 namespace orvane {
@@ -141,6 +142,7 @@ struct Program {
   DerivedValues derived;
   DisplayState display;
   MachiningState machining;
+  ToolPath tool_path;
   DriverState driver;
 };
 
