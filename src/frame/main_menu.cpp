@@ -11,6 +11,7 @@
 #include "frame/shell_and_quit.h"
 #include "geometry/profile_display.h"
 #include "machining/motion_driver.h"
+#include "machining/run_sequence.h"
 #include "platform/failure.h"
 #include "platform/graphics/display_mode.h"
 #include "platform/numbers/number_reading.h"
@@ -45,15 +46,15 @@ using MenuFunction = void (*)(Program&);
 void ReturnToMenu(Program&) {}
 
 constexpr std::array<MenuFunction, 9> kDispatch{
-    LoadDialog,    // 1
-    ReturnToMenu,  // 2 segment editor
-    SaveDialog,    // 3
-    ClearDialog,   // 4
+    LoadDialog,      // 1
+    ReturnToMenu,    // 2 segment editor
+    SaveDialog,      // 3
+    ClearDialog,     // 4
     DisplayProfile,  // 5
-    CommandShell,  // 6
-    ReturnToMenu,  // 7 jog tool
-    ReturnToMenu,  // 8 run
-    QuitDialog,    // 9
+    CommandShell,    // 6
+    ReturnToMenu,    // 7 jog tool
+    RunMachine,      // 8
+    QuitDialog,      // 9
 };
 
 constexpr int kFirstChoice = 1;

@@ -1,0 +1,327 @@
+// The run of menu choice 8 on the simulated lathe in virtual time: a whole
+// run of a stepped shaft, an Esc ending it at once, the designs it refuses
+// before anything moves, the truing counts and the points of an arc.
+#include "machining/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/derived_values.h"
+#include "machining/moves.h"
+#include "platform/keys/raw_keys.h"
+#include "platform/sim/lathe_geometry.h"
+#include "platform/sim/simulated_card.h"
+#include "support/test_platform.h"
+
+namespace orvane {
+namespace {
+
+using testing::KeysUsedUp;
+using testing::RowText;
+using testing::TestPlatform;
+
+constexpr std::int16_t kBase = 768;
+constexpr std::int16_t kStepsPerRevolution = 200;
+constexpr double kThreadsPerInch = 20;
+constexpr double kStepInches = 1 / (kStepsPerRevolution * kThreadsPerInch);
+constexpr double kXHome = 1.5;
+constexpr double kZHome = -0.5;
+constexpr double kMaximumPartLength = 12;
+constexpr std::uint8_t kLinesRunning = kOutputLinesRunning & 3;  // the two lines the card has
+constexpr int kVga = 12;
+
+// The card of the simulated lathe, watched between the program's writes: the
+// newest message line (row 1 holds it while a move runs) with where X was when
+// it first showed, and an Esc pressed once a chosen line has appeared.
+class WatchedCard final : public Ports {
+ public:
+  WatchedCard(SimulatedCard& card, const TextScreen& screen, RawKeys& raw_keys)
+      : card_(card), screen_(screen), raw_keys_(raw_keys) {}
+  std::uint8_t In(std::uint16_t port) override { return card_.In(port); }
+  void Out(std::uint16_t port, std::uint8_t value) override {
+    ++writes;
+    if (screen_.Generation() != generation_) {
+      generation_ = screen_.Generation();
+      std::string line = RowText(screen_, 1);
+      if (lines.empty() || lines.back() != line) {
+        lines.push_back(line);
+        x_when_shown.push_back(card_.PositionInches(SimAxis::kX));
+      }
+      if (!esc_after.empty() && line == esc_after) {
+        raw_keys_.last_scan_code = kSet1Esc;
+        esc_after.clear();
+      }
+    }
+    card_.Out(port, value);
+  }
+  std::vector<std::string> lines;
+  std::vector<double> x_when_shown;
+  std::string esc_after;
+  long writes = 0;
+
+ private:
+  SimulatedCard& card_;
+  const TextScreen& screen_;
+  RawKeys& raw_keys_;
+  std::uint64_t generation_ = 0;
+};
+
+struct RunSequenceTest : ::testing::Test {
+  RunSequenceTest() : program(t.platform) {
+    SystemParameters& p = program.parameters;
+    p.graphics_adaptor = "VGA";
+    p.controller_base_address = kBase;
+    p.steps_per_revolution = kStepsPerRevolution;
+    p.screw_pitch = kThreadsPerInch;
+    p.x_axis_home_position = kXHome;
+    p.z_axis_home_position = kZHome;
+    p.maximum_part_length = kMaximumPartLength;
+    p.maximum_part_diameter = 3;
+    p.maximum_cut_depth = 0.1;
+    p.rapid_traverse_speed = 2000;
+    p.roughing_cuts_speed = 1500;
+    p.finishing_cuts_speed = 1000;
+    const LatheSettings settings{static_cast<std::uint16_t>(kBase),
+                                 kStepsPerRevolution,
+                                 kThreadsPerInch,
+                                 kXHome,
+                                 kZHome,
+                                 kMaximumPartLength};
+    card = std::make_unique<SimulatedCard>(MakeSimulatedLathe(settings, LatheOptions{}), t.clock);
+    watched = std::make_unique<WatchedCard>(*card, t.screen, t.raw_keys);
+    t.UsePorts(*watched);
+    DeriveValues(program);
+    MakeShaft();
+    watched->writes = 0;  // what setting up the card wrote
+  }
+
+  void Header(double length, double radius, double stock_radius, int count) {
+    ProjectHeader& h = program.header;
+    h.part_length = length;
+    h.part_diameter = 2 * radius;
+    h.part_radius = radius;
+    h.stock_diameter = 2 * stock_radius;
+    h.stock_radius = stock_radius;
+    h.segment_count = static_cast<std::int16_t>(count);
+  }
+  void Put(int k, int type, double z0, double x0, double z1, double x1, double radius = 0) {
+    SegmentAt(program.segments, k) =
+        Segment{static_cast<std::int16_t>(type), z0, x0, z1, x1, radius, ""};
+  }
+  // A land, a neck `depth` deep between Z 1 and 2, a land; `collar` instead
+  // raises the middle above the part radius.
+  void MakeShaft(double middle = 0.375) {
+    Header(3, 0.5, 0.625, 5);
+    Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+    Put(2, kVertical, 1, 0.5, 1, middle);
+    Put(3, kHorizontal, 1, middle, 2, middle);
+    Put(4, kVertical, 2, middle, 2, 0.5);
+    Put(5, kHorizontal, 2, 0.5, 3, 0.5);
+  }
+
+  TestPlatform t;
+  Program program;
+  std::unique_ptr<SimulatedCard> card;
+  std::unique_ptr<WatchedCard> watched;
+};
+
+std::string Level(std::string_view what, int k, int of) {
+  return std::string(what) + " " + std::to_string(k) + "  of " + std::to_string(of);
+}
+
+TEST_F(RunSequenceTest, AShaftIsMachinedAndTheToolEndsAtHome) {
+  // No key for the last "Press <RETURN> ": the run stops there with its
+  // screen still up.
+  EXPECT_THROW(RunMachine(program), KeysUsedUp);
+
+  const int levels = program.tool_path.level_count;
+  ASSERT_GT(levels, 0);
+  std::vector<std::string> expected{"Homing X",
+                                    "Homing Z",
+                                    "locate to z offset",
+                                    "locate x to stock surface",
+                                    Level("Truing cuts level #", 1, 2),
+                                    Level("Truing cuts level #", 2, 2),
+                                    "locate x to just above part surface"};
+  for (int level = 1; level <= levels; ++level) {
+    expected.push_back(Level("Roughing cuts level #", level, levels));
+  }
+  for (const char* line :
+       {"Homing X", "Homing Z", "locate to z offset", "locate x to 0.025 above part surface",
+        "finish cut pass #1", "locate x to part surface", "finish cut pass #2", "Homing X",
+        "Homing Z"}) {
+    expected.push_back(line);
+  }
+  ASSERT_FALSE(watched->lines.empty());
+  EXPECT_EQ(watched->lines.front().rfind("Analyzing Tool Path ", 0), 0u);
+  std::vector<std::string> moves(watched->lines.begin() + 1, watched->lines.end());
+  EXPECT_EQ(moves, expected);
+
+  EXPECT_EQ(t.screen.Mode(), kVga);
+  EXPECT_EQ(RowText(t.screen, 1), "Homing Z");
+  EXPECT_EQ(RowText(t.screen, 2), "Press <RETURN>");
+  EXPECT_EQ(RowText(t.screen, 3), std::string(kScreenColumns, '='));
+  EXPECT_EQ(t.screen.WindowTop(), 1);
+  EXPECT_EQ(t.screen.WindowBottom(), 2);
+  EXPECT_EQ(card->OutputLines(), 0);
+  const MachiningState& m = program.machining;
+  EXPECT_DOUBLE_EQ(m.tool_x, kXHome);
+  EXPECT_DOUBLE_EQ(m.tool_z, kZHome);
+  EXPECT_NEAR(card->PositionInches(SimAxis::kX), kXHome, kDefaultOvertravelInches);
+  EXPECT_NEAR(card->PositionInches(SimAxis::kZ), kZHome, kDefaultOvertravelInches);
+}
+
+TEST_F(RunSequenceTest, EscAtAnyMoveEndsTheRunAtOnce) {
+  for (const char* line :
+       {"locate x to stock surface", "Truing cuts level # 1  of 2", "finish cut pass #2"}) {
+    SCOPED_TRACE(line);
+    watched->lines.clear();
+    watched->esc_after = line;
+    t.raw_keys.last_scan_code = 0;
+    // No keys: waiting for one would throw.
+    EXPECT_NO_THROW(RunMachine(program));
+    ASSERT_FALSE(watched->lines.empty());
+    EXPECT_EQ(watched->lines.back(), line);  // nothing moved with a later message
+    EXPECT_EQ(program.machining.last_move_status, kMoveAborted);
+    EXPECT_EQ(t.screen.Mode(), kTextMode);
+    EXPECT_EQ(card->OutputLines(), kLinesRunning);  // the menu turns them off
+  }
+}
+
+// The run takes the finishing reference from where pass #1 ended: a taper of
+// one segment, which the design rules do not hold to end at the part radius,
+// rises 0.1 in along pass #2 instead of running it into the part.
+TEST_F(RunSequenceTest, PassTwoStartsFromTheEndOfPassOne) {
+  Header(1, 0.5, 0.5, 1);
+  Put(1, kDownSlant, 0, 0.5, 1, 0.4);
+  EXPECT_THROW(RunMachine(program), KeysUsedUp);
+  const std::vector<std::string>& lines = watched->lines;
+  std::size_t pass2 = 0;
+  while (pass2 < lines.size() && lines[pass2] != "finish cut pass #2") ++pass2;
+  ASSERT_LT(pass2 + 1, lines.size());
+  const double rise = watched->x_when_shown[pass2 + 1] - watched->x_when_shown[pass2];
+  EXPECT_NEAR(rise, 0.1, 2 * kStepInches);
+}
+
+TEST_F(RunSequenceTest, RefusedDesignsMoveNothing) {
+  struct Case {
+    const char* name;
+    void (*make)(RunSequenceTest&);
+    std::string refusal;
+  } cases[] = {
+      {"collar", [](RunSequenceTest& f) { f.MakeShaft(0.6); },
+       "Cannot cut: segment 2 rises above the part radius"},
+      {"convex top",
+       [](RunSequenceTest& f) {
+         f.Header(3, 0.5, 0.625, 3);
+         f.Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+         f.Put(2, kConvexEven, 1, 0.5, 2, 0.5, 1);
+         f.Put(3, kHorizontal, 2, 0.5, 3, 0.5);
+       },
+       "Cannot cut: segment 2 rises above the part radius"},
+      {"unknown type", [](RunSequenceTest& f) { f.Put(3, 12, 1, 0.375, 2, 0.375); },
+       "Cannot cut: segment 3 has a type outside 0 to 9"},
+      {"overhanging arc",
+       [](RunSequenceTest& f) {
+         f.Header(2, 0.5, 0.625, 3);
+         f.Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+         f.Put(2, kConvexDown, 1, 0.5, 1.1, 0.1, 0.25);
+         f.Put(3, kUpSlant, 1.1, 0.1, 2, 0.5);
+       },
+       "Cannot cut: segment 2 is an arc that reaches outside its own z0 to z1"},
+      {"below the axis", [](RunSequenceTest& f) { f.MakeShaft(-0.1); },
+       "Cannot cut: segment 2 goes below X 0"},
+      {"no diameter",
+       [](RunSequenceTest& f) {
+         f.Header(3, 0, 0.625, 1);
+         f.Put(1, kHorizontal, 0, 0, 3, 0);
+       },
+       "Cannot cut: part diameter must be above 0"},
+      {"no cut depth", [](RunSequenceTest& f) { f.program.parameters.maximum_cut_depth = 0; },
+       "Cannot cut: Maximum Cut Depth must be above 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeShaft();
+    program.parameters.maximum_cut_depth = 0.1;
+    c.make(*this);
+    t.screen.SetTextWindow(1, kScreenRows);
+    EXPECT_THROW(RunMachine(program), KeysUsedUp);  // waits at "Press <RETURN> "
+    EXPECT_EQ(RowText(t.screen, 1), c.refusal);
+    EXPECT_EQ(RowText(t.screen, 2), "Press <RETURN>");
+    EXPECT_EQ(watched->writes, 0);
+  }
+}
+
+TEST_F(RunSequenceTest, NoSegmentsOrDesignErrorsReturnBeforeTheDrawing) {
+  program.header.segment_count = 0;
+  t.keys.Type("\r");
+  RunMachine(program);
+  EXPECT_EQ(RowText(t.screen, 1), "Error: No project segments in memory... Press <RETURN>");
+
+  MakeShaft();
+  Put(1, kHorizontal, 0, 0.45, 1, 0.5);  // first x0 not at the part radius
+  t.keys.Type("yq");                     // draw it anyway, then any key
+  RunMachine(program);
+  EXPECT_EQ(t.screen.Mode(), kTextMode);
+  EXPECT_EQ(RowText(t.screen, 2), "There are errors in this design");
+  EXPECT_EQ(RowText(t.screen, 3), "Press <RETURN> Q");
+  EXPECT_TRUE(t.keys.Empty());
+  EXPECT_EQ(watched->writes, 0);
+}
+
+TEST_F(RunSequenceTest, TruingCutsAreRoundedHalvesToEvenAndMadeEven) {
+  struct Case {
+    double truing_depth;
+    int cuts;  // 0: no truing
+  } cases[] = {{0.25, 2}, {0.375, 4}, {0.3125, 4}, {0, 0}};
+  program.parameters.maximum_cut_depth = 0.125;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.truing_depth);
+    Header(1, 0.5, 0.5 + c.truing_depth, 1);
+    Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+    program.tool_path = ToolPath{};  // no roughing levels
+    watched->lines.clear();
+    t.screen.SetTextWindow(1, 2);  // row 1 holds the newest line, as in a run
+    t.screen.ClearWindow();
+    HomeAxes(program);
+    ASSERT_TRUE(TrueAndRough(program));
+    std::vector<std::string> expected{"Homing X", "Homing Z", "locate to z offset",
+                                      "locate x to stock surface"};
+    for (int k = 1; k <= c.cuts; ++k) expected.push_back(Level("Truing cuts level #", k, c.cuts));
+    // The roughing height is the part radius here: that last locate makes no step.
+    EXPECT_EQ(watched->lines, expected);
+    EXPECT_NEAR(program.machining.tool_z, 0, kStepInches);
+    EXPECT_NEAR(program.machining.tool_x, 0.5, kStepInches);
+  }
+}
+
+TEST(RunSequenceArcPoints, WholeDegreesFromTheFromAngleWithinTheTable) {
+  constexpr double kDegree = kPi / 180;
+  const ArcGeometry arc{1, 0, 0, 0};
+  struct Case {
+    double from_degrees;
+    double to_degrees;
+    int count;
+    bool complete;
+  } cases[] = {
+      {0, 90.5, 91, true}, {90.5, 0, 91, true}, {30, 30, 1, true}, {0, 250, kMaxArcPoints, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to_degrees);
+    ArcPointTable table;
+    ArcPoints(arc, 2, c.from_degrees * kDegree, c.to_degrees * kDegree, table);
+    EXPECT_EQ(table.count, c.count);
+    EXPECT_EQ(table.complete, c.complete);
+    const double from = c.from_degrees * kDegree;
+    EXPECT_NEAR(table.points[0].z, 1 + 2 * std::cos(from), 1e-12);
+    EXPECT_NEAR(table.points[0].x, 2 * std::sin(from), 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace orvane
