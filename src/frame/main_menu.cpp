@@ -28,7 +28,11 @@ constexpr std::string_view kBannerCompany = "T A R V E N   M A C H I N E  C O M 
 constexpr std::string_view kBannerName = "                  ORVANE                  ";
 constexpr std::string_view kBannerVersion = "            ORVANE Version 3.0            ";
 
-constexpr std::array<std::string_view, 9> kChoices{
+constexpr int kFirstChoice = 1;
+constexpr int kLastChoice = 9;
+constexpr std::size_t kChoiceCount = kLastChoice;
+
+constexpr std::array<std::string_view, kChoiceCount> kChoices{
     "1. Load Project",
     "2. Edit/Create Project",
     "3. Save Project",
@@ -45,7 +49,7 @@ using MenuFunction = void (*)(Program&);
 // Functions that are not part of the program yet go straight back to the menu.
 void ReturnToMenu(Program&) {}
 
-constexpr std::array<MenuFunction, 9> kDispatch{
+constexpr std::array<MenuFunction, kChoiceCount> kDispatch{
     LoadDialog,      // 1
     ReturnToMenu,    // 2 segment editor
     SaveDialog,      // 3
@@ -56,9 +60,6 @@ constexpr std::array<MenuFunction, 9> kDispatch{
     RunMachine,      // 8
     QuitDialog,      // 9
 };
-
-constexpr int kFirstChoice = 1;
-constexpr int kLastChoice = 9;
 
 void WriteAtColumn(TextScreen& screen, int column, std::string_view text, bool end_line) {
   screen.Locate(screen.CursorRow(), column);
