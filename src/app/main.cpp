@@ -15,6 +15,7 @@
 #include "app/machine_setup.h"
 #include "app/options.h"
 #include "app/terminal_run.h"
+#include "app/verify_run.h"
 #include "platform/graphics/graphics_text.h"
 
 namespace {
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
               << "\n";
     return kUsageStatus;
   }
-  if (std::optional<std::string> problem = SimulatedTimeProblem(options)) {
+  // verify always runs in virtual time, whatever the front-end would take.
+  if (std::optional<std::string> problem =
+          options.verify ? std::nullopt : SimulatedTimeProblem(options)) {
     std::cerr << "orvane: " << *problem << "\n";
     return kUsageStatus;
   }
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
   try {
+    if (options.verify) return RunVerify(options);
     switch (options.front_end) {
       case FrontEndKind::kHeadless:
         return RunHeadless(options);

@@ -97,6 +97,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, "--sim-time needs real or virtual"};
       }
       options.sim_virtual_time = text == "virtual";
+    } else if (argument == "--settings") {
+      if (!value(options.settings_file)) return {std::nullopt, "--settings needs a file"};
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -107,11 +109,28 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       names.push_back(argument);
     }
   }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) options.argument_text += ' ';
+  // The word verify in front of the project names the command.
+  std::size_t first_name = 0;
+  if (!names.empty() && names.front() == kVerifyCommand) {
+    options.verify = true;
+    first_name = 1;
+  }
+  for (std::size_t i = first_name; i < names.size(); ++i) {
+    if (i > first_name) options.argument_text += ' ';
     options.argument_text += names[i];
   }
   if (options.show_help) return {options, {}};
+  if (options.verify) {
+    if (options.argument_text.empty()) return {std::nullopt, "verify needs a PROJECT file"};
+    if (options.machine != MachineKind::kSimulated) {
+      return {std::nullopt, "verify runs on the simulated lathe only"};
+    }
+    if (!options.keys_file.empty() || !options.screens_file.empty() || front_end_given) {
+      return {std::nullopt, "verify takes no front-end, --keys or --screens"};
+    }
+    return {options, {}};
+  }
+  if (!options.settings_file.empty()) return {std::nullopt, "--settings belongs to verify"};
   if (!options.keys_file.empty() && !front_end_given) options.front_end = FrontEndKind::kHeadless;
   if (options.front_end == FrontEndKind::kHeadless && options.keys_file.empty()) {
     return {std::nullopt, "the headless front-end needs --keys FILE"};
@@ -128,6 +147,9 @@ std::string UsageText(const std::string& program_name) {
          " [PROJECT] [-C DIR] [--front-end terminal|window|headless]\n"
          "       [--machine sim|ports] [--machine-log FILE] [--keys FILE] [--screens FILE]\n"
          "       [--max-time SECONDS]\n"
+         "       " +
+         program_name +
+         " verify PROJECT [--settings FILE]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
@@ -142,7 +164,12 @@ std::string UsageText(const std::string& program_name) {
          "                     (default 4000,4000)\n"
          "  --sim-travel X,Z   simulated lathe: the X- and Z+ ends of travel (inches)\n"
          "  --sim-time KIND    simulated lathe: real (terminal default) or virtual (headless)\n"
-         "  --sim-rate FACTOR  simulated lathe in real time: how much faster than life\n";
+         "  --sim-rate FACTOR  simulated lathe in real time: how much faster than life\n"
+         "\n"
+         "  verify PROJECT     runs PROJECT on the simulated lathe in virtual time and reports\n"
+         "                     how far the cut lies inside and outside the design (status 0\n"
+         "                     within the tolerances, 1 outside them, 2 when it cannot run)\n"
+         "  --settings FILE    verify: the settings file (default orvn.def of the folder)\n";
 }
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sim/lathe_geometry.h"
@@ -11,6 +12,7 @@
 namespace orvane {
 
 inline constexpr double kDefaultMaxMachineSeconds = 86400.0;
+inline constexpr std::string_view kVerifyCommand = "verify";
 
 enum class FrontEndKind { kTerminal, kWindow, kHeadless };
 enum class MachineKind { kSimulated, kPorts };
@@ -26,6 +28,9 @@ struct Options {
   double max_machine_seconds = kDefaultMaxMachineSeconds;
   std::string machine_log_file;  // where the machine log goes; none when empty
   bool show_help = false;
+  // `verify PROJECT`: a headless run on the simulated lathe judged against the design.
+  bool verify = false;
+  std::string settings_file;  // verify: the settings to use instead of the working folder's
   // The simulated lathe.
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real

@@ -23,10 +23,15 @@ std::string SettingsPath() {
 }  // namespace
 
 void ReadSettings(SystemParameters& p, MechanicsTestValues& mechanics) {
+  ReadSettingsFrom(SettingsPath(), p, mechanics);
+}
+
+void ReadSettingsFrom(const std::string& path, SystemParameters& p,
+                      MechanicsTestValues& mechanics) {
   // The built-in test values stand even when the file is missing or ends
   // early, so a later save never writes zeros the mechanics test divides by.
   mechanics = kBuiltInMechanicsTestValues;
-  ItemReader in(SettingsPath());
+  ItemReader in(path);
   in.Text(p.default_project_title);
   in.Text(p.default_designers_name);
   in.Text(p.default_revision_code);

@@ -3,6 +3,7 @@
 // the parameter form and the mechanics test.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "frame/records.h"
@@ -16,6 +17,9 @@ inline constexpr int kSettingsLines = 26;
 // parameters and lines 22..26 over the test values. A file that ends early fails with
 // code 62 at the first missing item; the items before it keep what was read.
 void ReadSettings(SystemParameters& parameters, MechanicsTestValues& mechanics);
+// The same from a file named by the caller instead of the working folder's.
+void ReadSettingsFrom(const std::string& path, SystemParameters& parameters,
+                      MechanicsTestValues& mechanics);
 
 // Shows the status line on row 24 and writes all 26 items. The old file is
 // replaced only once the new one is complete.

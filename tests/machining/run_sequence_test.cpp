@@ -1,6 +1,7 @@
 // The run of menu choice 8 on the simulated lathe in virtual time: a whole
 // run of a stepped shaft, an Esc ending it at once, the designs it refuses
-// before anything moves, the truing counts and the points of an arc.
+// before anything moves, the truing counts and the points of an arc, and
+// the stock the run cuts judged against the design.
 #include "machining/run_sequence.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 
 #include "frame/derived_values.h"
 #include "machining/moves.h"
+#include "machining/verification.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/sim/lathe_geometry.h"
 #include "platform/sim/simulated_card.h"
+#include "platform/sim/stock_model.h"
 #include "support/test_platform.h"
 
 namespace orvane {
@@ -174,6 +177,30 @@ TEST_F(RunSequenceTest, AShaftIsMachinedAndTheToolEndsAtHome) {
   EXPECT_DOUBLE_EQ(m.tool_z, kZHome);
   EXPECT_NEAR(card->PositionInches(SimAxis::kX), kXHome, kDefaultOvertravelInches);
   EXPECT_NEAR(card->PositionInches(SimAxis::kZ), kZHome, kDefaultOvertravelInches);
+}
+
+TEST_F(RunSequenceTest, TheCutStockMatchesTheShaftAndAWrongDesignShowsAGouge) {
+  // The stock over the part where the run puts Z 0 (the Z offset is 0).
+  StockModel stock;
+  const ProjectHeader& h = program.header;
+  stock.Reset(0, h.part_length, h.stock_radius);
+  card->AttachStock(&stock);
+  EXPECT_THROW(RunMachine(program), KeysUsedUp);
+  card->AttachStock(nullptr);
+  const std::vector<SurfacePoint> surface = StockOverPart(stock, 0, h.part_length);
+  const VerificationReport cut = VerifyProfile(h, program.segments, surface);
+  EXPECT_TRUE(cut.within_tolerance);
+  EXPECT_LE(cut.gouge, kGougeTolerance);
+  EXPECT_LE(cut.left, kLeftTolerance);
+
+  // Judged against a neck 0.002 in shallower, the same cut is a gouge there.
+  constexpr double kShallower = 0.002;
+  MakeShaft(0.375 + kShallower);
+  const VerificationReport wrong = VerifyProfile(h, program.segments, surface);
+  EXPECT_FALSE(wrong.within_tolerance);
+  EXPECT_NEAR(wrong.gouge, kShallower, kStepInches);
+  EXPECT_GE(wrong.gouge_z, 1);
+  EXPECT_LE(wrong.gouge_z, 2);
 }
 
 TEST_F(RunSequenceTest, EscAtAnyMoveEndsTheRunAtOnce) {

@@ -174,6 +174,7 @@ void SimulatedCard::WriteLines(std::uint8_t value) {
   const std::uint8_t rising = value & static_cast<std::uint8_t>(~lines_);
   lines_ = value;
   bool have_now = false;
+  bool cut = false;
   std::int64_t now = 0;
   for (std::size_t i = 0; i < kSimAxisCount; ++i) {
     if ((rising & kAxisBits[i].step) == 0) continue;
@@ -181,11 +182,23 @@ void SimulatedCard::WriteLines(std::uint8_t value) {
       now = NowTicks();
       have_now = true;
     }
-    Step(motors_[i], (value & kAxisBits[i].direction) != 0, now);
+    const bool moved = Step(motors_[i], (value & kAxisBits[i].direction) != 0, now);
+    if (moved && i != static_cast<std::size_t>(SimAxis::kThird)) cut = true;
   }
+  // Once per write, so a step of X and Z together cuts along its diagonal.
+  if (cut && stock_ != nullptr) CutStock();
 }
 
-void SimulatedCard::Step(Motor& motor, bool negative, std::int64_t now_ticks) {
+void SimulatedCard::AttachStock(StockModel* stock) {
+  stock_ = stock;
+  if (stock_ != nullptr) CutStock();
+}
+
+void SimulatedCard::CutStock() {
+  stock_->Cut(PositionInches(SimAxis::kX), PositionInches(SimAxis::kZ));
+}
+
+bool SimulatedCard::Step(Motor& motor, bool negative, std::int64_t now_ticks) {
   ++motor.counts.edges;
   // A stepper pulsed faster than it can follow misses pulses; it keeps its
   // own pace from the last step it made, not from the pulses it missed.
@@ -198,12 +211,13 @@ void SimulatedCard::Step(Motor& motor, bool negative, std::int64_t now_ticks) {
                                      : target > motor.positive_switch_steps + overtravel_steps_;
   if (too_soon || against_stop) {
     ++motor.counts.lost;
-    return;
+    return false;
   }
   motor.position_steps = target;
   motor.has_stepped = true;
   motor.last_step_ticks = now_ticks;
   ++motor.counts.made;
+  return true;
 }
 
 void SimulatedCard::WriteCount(std::uint8_t value) {

@@ -14,6 +14,7 @@
 #include "platform/ports/card_port_map.h"
 #include "platform/ports/ports.h"
 #include "platform/sim/lathe_geometry.h"
+#include "platform/sim/stock_model.h"
 
 namespace orvane {
 
@@ -57,6 +58,10 @@ class SimulatedCard final : public Ports {
   std::uint8_t MadeSwitches() const;
   double steps_per_inch() const { return steps_per_inch_; }
 
+  // The stock the tool cuts, or nullptr for none; it is told the tool tip's
+  // position now and after every step that moves X or Z.
+  void AttachStock(StockModel* stock);
+
  private:
   struct Motor {
     std::int64_t position_steps = 0;
@@ -76,7 +81,9 @@ class SimulatedCard final : public Ports {
   std::int64_t NowTicks();
   bool TimerOutput();
   void WriteLines(std::uint8_t value);
-  void Step(Motor& motor, bool negative, std::int64_t now_ticks);
+  // True when the motor moved.
+  bool Step(Motor& motor, bool negative, std::int64_t now_ticks);
+  void CutStock();
   void WriteCount(std::uint8_t value);
   void StartCount(std::uint16_t count);
   void WriteControl(std::uint8_t value);
@@ -92,6 +99,7 @@ class SimulatedCard final : public Ports {
   std::array<Motor, kSimAxisCount> motors_{};
   std::uint8_t lines_ = 0;  // last byte written to the lines port
   std::uint8_t output_lines_ = 0;
+  StockModel* stock_ = nullptr;
 
   // Counter 0. Until a count is first loaded the output is high.
   CountAccess access_ = CountAccess::kLowThenHigh;

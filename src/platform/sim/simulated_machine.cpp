@@ -23,6 +23,12 @@ void SimulatedMachine::Configure(const LatheSettings& settings) {
   } else {
     card_ = std::make_unique<SimulatedCard>(lathe, clock_, rate_factor_);
   }
+  if (stock_ != nullptr) card_->AttachStock(stock_);
+}
+
+void SimulatedMachine::AttachStock(StockModel* stock) {
+  stock_ = stock;
+  if (card_) card_->AttachStock(stock_);
 }
 
 std::uint8_t SimulatedMachine::In(std::uint16_t port) {

@@ -25,6 +25,8 @@ class SimulatedMachine final : public Ports {
   void Out(std::uint16_t port, std::uint8_t value) override;
 
   const SimulatedCard* card() const { return card_.get(); }
+  // The stock the card cuts, also for a card built later; nullptr for none.
+  void AttachStock(StockModel* stock);
 
  private:
   VirtualClock* virtual_clock_ = nullptr;
@@ -32,6 +34,7 @@ class SimulatedMachine final : public Ports {
   double rate_factor_ = 1;
   LatheOptions options_;
   std::unique_ptr<SimulatedCard> card_;
+  StockModel* stock_ = nullptr;
 };
 
 }  // namespace orvane

@@ -374,3 +374,35 @@ TEST(SimulatedCardGeometry, FromTheSettings) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(SimulatedCardStock, EveryStepCutsTheAttachedStock) {
+  VirtualClock clock;
+  SimulatedCard card(TestLathe(), clock);
+  StockModel stock;
+  // A bar under the X home, so that X steps down into it.
+  constexpr double kStockRadius = kXHome - 0.001;
+  constexpr int kXSteps = 8;     // 0.002 in
+  constexpr int kZSteps = 2000;  // 0.5 in
+  stock.Reset(kZHome, kZHome + 1.0, kStockRadius);
+  card.AttachStock(&stock);
+  Steps(card, kXSteps, kXDirectionBit, kXStepBit);
+  Steps(card, kZSteps, 0, kZStepBit);
+  const double cut_radius = kXHome - kXSteps / kStepsPerInch;
+  EXPECT_DOUBLE_EQ(card.PositionInches(SimAxis::kX), cut_radius);
+  const double spacing = stock.sample_inches();
+  for (std::size_t i = 0; i < stock.SampleCount(); ++i) {
+    const double z = stock.SampleZ(i) - kZHome;
+    const double want = z <= kZSteps / kStepsPerInch + spacing / 2 ? cut_radius : kStockRadius;
+    ASSERT_DOUBLE_EQ(stock.SampleRadius(i), want) << "z " << z;
+  }
+  // Detached, the card cuts nothing more.
+  card.AttachStock(nullptr);
+  Steps(card, kZSteps, 0, kZStepBit);
+  EXPECT_EQ(stock.SampleRadius(stock.SampleCount() - 1), kStockRadius);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,52 @@
+// The verification report of a run on the simulated lathe: how far the cut
+// stock lies inside the designed profile (a gouge) and how much material it
+// leaves outside it, each measured normal to the profile, so that a steep
+// wall is not judged by a radial distance that exaggerates it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/records.h"
+#include "platform/sim/stock_model.h"
+
+namespace orvane {
+
+// What a step of 0.00025 in and the 1 degree arc chords leave at most.
+inline constexpr double kGougeTolerance = 0.0005;
+inline constexpr double kLeftTolerance = 0.001;
+// The arcs are cut as chords of this many degrees.
+inline constexpr double kArcChordDegrees = 1.0;
+
+// A point of the cut stock's surface in the part's coordinates: Z from the
+// start face, X a radius.
+struct SurfacePoint {
+  double z = 0;
+  double x = 0;
+};
+
+struct VerificationReport {
+  double gouge = 0;  // deepest cut inside the profile; 0 when none
+  double gouge_z = 0;
+  double left = 0;  // most material outside the profile; 0 when none
+  double left_z = 0;
+  bool within_tolerance = true;
+  std::size_t points = 0;  // surface points judged
+};
+
+// The stock's samples that lie over the part (0 <= Z <= part length), in
+// part coordinates; part_start_z is the machine Z of the part's start face.
+std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_start_z,
+                                        double part_length);
+
+// Judges every point against the project's segments. A point counts as
+// inside where it lies below the profile at its Z; each point is allowed
+// the tolerances, and near an arc of radius r also the sagitta of its chord.
+VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
+                                 const std::vector<SurfacePoint>& surface);
+
+// The report as lines for the operator: the gouge and the material left,
+// each with its Z, in inches, and the verdict.
+std::string ReportText(const VerificationReport& report);
+
+}  // namespace orvane

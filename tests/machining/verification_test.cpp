@@ -1,0 +1,164 @@
+// Tests of the verification report: a surface on the profile passes; cuts
+// inside it and material left outside are found with their Z, measured
+// normal to the profile (so a steep taper is not over-judged), with the
+// chord allowance on large arcs; and the stock is mapped onto the part.
+#include "machining/verification.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+constexpr double kPartLength = 3;
+constexpr double kPartRadius = 0.5;
+constexpr double kSpacing = 0.0005;
+constexpr double kClose = 1e-6;
+
+struct Design {
+  ProjectHeader header;
+  SegmentTable segments;
+};
+
+Design MakeDesign(std::initializer_list<Segment> pieces) {
+  Design d;
+  d.header.part_length = kPartLength;
+  d.header.part_radius = kPartRadius;
+  int k = 0;
+  for (const Segment& s : pieces) SegmentAt(d.segments, ++k) = s;
+  d.header.segment_count = static_cast<std::int16_t>(k);
+  return d;
+}
+
+Segment Piece(int type, double z0, double x0, double z1, double x1, double radius = 0) {
+  return Segment{static_cast<std::int16_t>(type), z0, x0, z1, x1, radius, ""};
+}
+
+// 0.5 to z 1, a shoulder down to 0.375, then a 45 degree taper back up to
+// 0.5 at z 1.125 and 0.5 to the end.
+Design SteppedShaft() {
+  return MakeDesign({Piece(kHorizontal, 0, 0.5, 1, 0.5), Piece(kVertical, 1, 0.5, 1, 0.375),
+                     Piece(kHorizontal, 1, 0.375, 2, 0.375), Piece(kUpSlant, 2, 0.375, 2.125, 0.5),
+                     Piece(kHorizontal, 2.125, 0.5, 3, 0.5)});
+}
+
+double ShaftHeight(double z) {
+  if (z <= 1) return 0.5;
+  if (z <= 2) return 0.375;
+  if (z <= 2.125) return 0.375 + (z - 2);
+  return 0.5;
+}
+
+template <typename Height>
+std::vector<SurfacePoint> Surface(Height height, double length = kPartLength) {
+  std::vector<SurfacePoint> surface;
+  const int samples = static_cast<int>(std::lround(length / kSpacing));
+  for (int i = 0; i <= samples; ++i) {
+    const double z = i * kSpacing;
+    surface.push_back({z, height(z)});
+  }
+  return surface;
+}
+
+TEST(VerificationTest, SurfaceOnTheProfilePasses) {
+  const Design d = SteppedShaft();
+  const VerificationReport report = VerifyProfile(d.header, d.segments, Surface(ShaftHeight));
+  EXPECT_TRUE(report.within_tolerance);
+  EXPECT_NEAR(report.gouge, 0, kClose);
+  EXPECT_NEAR(report.left, 0, kClose);
+  EXPECT_EQ(report.points, static_cast<std::size_t>(kPartLength / kSpacing) + 1);
+}
+
+TEST(VerificationTest, FindsGougesAndMaterialLeftNormalToTheProfile) {
+  const struct {
+    const char* name;
+    double z;       // where the surface is off the profile
+    double radial;  // how far, + outside
+    double gouge;   // what the report must find
+    double left;
+    bool ok;
+  } cases[] = {
+      {"small gouge on a diameter", 0.5, -0.0004, 0.0004, 0, true},
+      {"gouge on a diameter", 0.5, -0.0008, 0.0008, 0, false},
+      {"material left on a diameter", 1.5, 0.0009, 0, 0.0009, true},
+      {"too much left on a diameter", 1.5, 0.0015, 0, 0.0015, false},
+      // On the 45 degree taper a radial 0.0013 is 0.00092 normal to it.
+      {"left on the taper", 2.06, 0.0013, 0, 0.0013 / std::sqrt(2.0), true},
+      {"gouge in the taper", 2.06, -0.001, 0.001 / std::sqrt(2.0), 0, false},
+  };
+  const Design d = SteppedShaft();
+  for (const auto& c : cases) {
+    std::vector<SurfacePoint> surface = Surface(ShaftHeight);
+    const auto i = static_cast<std::size_t>(std::lround(c.z / kSpacing));
+    surface.at(i).x += c.radial;
+    const VerificationReport report = VerifyProfile(d.header, d.segments, surface);
+    EXPECT_NEAR(report.gouge, c.gouge, kClose) << c.name;
+    EXPECT_NEAR(report.left, c.left, kClose) << c.name;
+    EXPECT_NEAR(c.gouge > 0 ? report.gouge_z : report.left_z, c.z, kClose) << c.name;
+    EXPECT_EQ(report.within_tolerance, c.ok) << c.name;
+  }
+}
+
+TEST(VerificationTest, MaterialLeftBesideAWallIsItsDistanceFromTheWall) {
+  // A corner not cleared: past the shoulder at z 1 the surface stays at the
+  // large diameter for 0.002 in, which is 0.002 from the wall, not 0.125.
+  const Design d = SteppedShaft();
+  const auto corner = [](double z) { return z > 1 && z <= 1.002 ? 0.5 : ShaftHeight(z); };
+  const VerificationReport report = VerifyProfile(d.header, d.segments, Surface(corner));
+  EXPECT_NEAR(report.left, 0.002, kClose);
+  EXPECT_NEAR(report.left_z, 1.002, kClose);
+  EXPECT_FALSE(report.within_tolerance);
+}
+
+TEST(VerificationTest, ArcsAllowTheSagittaOfTheirChords) {
+  // A shallow convex arc of radius 20 over the whole part: its 1 degree
+  // chords dip 20 (1 - cos 0.5 deg) = 0.00076 in, so a 0.0009 gouge passes
+  // there but not on a straight diameter; a concave bowl is judged the same.
+  constexpr double kBigRadius = 20;
+  const double half = kPartLength / 2;
+  const double rise = kBigRadius - std::sqrt(kBigRadius * kBigRadius - half * half);
+  const double ends = kPartRadius - rise;
+  for (const int type : {kConvexEven, kConcaveEven}) {
+    const bool convex = type == kConvexEven;
+    const double end_x = convex ? ends : kPartRadius;
+    const Design d = MakeDesign({Piece(type, 0, end_x, kPartLength, end_x, kBigRadius)});
+    const auto arc = [&](double z) {
+      const double across = z - half;
+      const double sag = kBigRadius - std::sqrt(kBigRadius * kBigRadius - across * across);
+      return convex ? kPartRadius - sag : kPartRadius - rise + sag;
+    };
+    std::vector<SurfacePoint> surface = Surface(arc);
+    VerificationReport report = VerifyProfile(d.header, d.segments, surface);
+    EXPECT_NEAR(report.gouge, 0, kClose) << type;
+    EXPECT_NEAR(report.left, 0, kClose) << type;
+    surface.at(surface.size() / 2).x -= 0.0009;
+    report = VerifyProfile(d.header, d.segments, surface);
+    EXPECT_NEAR(report.gouge, 0.0009, kClose) << type;
+    EXPECT_TRUE(report.within_tolerance) << type;
+  }
+}
+
+TEST(VerificationTest, StockIsMappedOntoThePart) {
+  // Part start face at machine z 0.75: the samples over the part only, in
+  // part Z, with their radii.
+  constexpr double kStart = 0.75;
+  StockModel stock;
+  stock.Reset(0.5, 4.0, 0.6);
+  stock.Cut(0.45, kStart + 1);
+  stock.Cut(0.45, kStart + 2);
+  const std::vector<SurfacePoint> surface = StockOverPart(stock, kStart, kPartLength);
+  ASSERT_EQ(surface.size(), static_cast<std::size_t>(kPartLength / kSpacing) + 1);
+  EXPECT_NEAR(surface.front().z, 0, kClose);
+  EXPECT_NEAR(surface.back().z, kPartLength, kClose);
+  const auto at = [&](double z) { return surface.at(std::lround(z / kSpacing)).x; };
+  EXPECT_EQ(at(0.5), 0.6);
+  EXPECT_EQ(at(1.5), 0.45);
+  EXPECT_EQ(at(2.5), 0.6);
+}
+
+}  // namespace
+}  // namespace orvane
