@@ -62,8 +62,8 @@ class RecordingCard final : public Ports {
       const bool run_out = !timer_never_runs_out && reads_since_load >= reads_until_run_out;
       ++reads_since_load;
       const std::uint8_t active = pulses >= limits_after_pulses ? late_limits : early_limits;
-      value = static_cast<std::uint8_t>((run_out ? kTimerOutputBit : 0) |
-                                        (~active & kLimitInputsMask));
+      value =
+          static_cast<std::uint8_t>((run_out ? kTimerOutputBit : 0) | (~active & kLimitInputsMask));
     }
     Record(Read(port, value));
     return value;
