@@ -99,6 +99,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       options.sim_virtual_time = text == "virtual";
     } else if (argument == "--settings") {
       if (!value(options.settings_file)) return {std::nullopt, "--settings needs a file"};
+    } else if (argument == "--picture") {
+      if (!value(options.picture_file)) return {std::nullopt, "--picture needs a file"};
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -131,6 +133,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     return {options, {}};
   }
   if (!options.settings_file.empty()) return {std::nullopt, "--settings belongs to verify"};
+  if (!options.picture_file.empty()) return {std::nullopt, "--picture belongs to verify"};
   if (!options.keys_file.empty() && !front_end_given) options.front_end = FrontEndKind::kHeadless;
   if (options.front_end == FrontEndKind::kHeadless && options.keys_file.empty()) {
     return {std::nullopt, "the headless front-end needs --keys FILE"};
@@ -149,7 +152,7 @@ std::string UsageText(const std::string& program_name) {
          "       [--max-time SECONDS]\n"
          "       " +
          program_name +
-         " verify PROJECT [--settings FILE]\n"
+         " verify PROJECT [--settings FILE] [--picture FILE]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
@@ -169,7 +172,8 @@ std::string UsageText(const std::string& program_name) {
          "  verify PROJECT     runs PROJECT on the simulated lathe in virtual time and reports\n"
          "                     how far the cut lies inside and outside the design (status 0\n"
          "                     within the tolerances, 1 outside them, 2 when it cannot run)\n"
-         "  --settings FILE    verify: the settings file (default orvn.def of the folder)\n";
+         "  --settings FILE    verify: the settings file (default orvn.def of the folder)\n"
+         "  --picture FILE     verify: write the cut stock beside the design as a PNG\n";
 }
 
 }  // namespace orvane

@@ -31,6 +31,7 @@ struct Options {
   // `verify PROJECT`: a headless run on the simulated lathe judged against the design.
   bool verify = false;
   std::string settings_file;  // verify: the settings to use instead of the working folder's
+  std::string picture_file;   // verify: where the PNG of the cut beside the design goes
   // The simulated lathe.
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real

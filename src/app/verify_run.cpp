@@ -12,16 +12,19 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "frame/derived_values.h"
 #include "frame/records.h"
 #include "frame/settings_file.h"
 #include "frame/start_up.h"
+#include "machining/profile_picture.h"
 #include "machining/run_sequence.h"
 #include "machining/verification.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"
+#include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
 #include "platform/process/process.h"
@@ -45,14 +48,64 @@ std::filesystem::path SettingsFile(const Options& options) {
   return std::filesystem::absolute(existing ? *existing : std::string(kSettingsFileName));
 }
 
-bool MovedAtAll(const SimulatedCard& card) {
-  return card.StepCounts(SimAxis::kX).made > 0 || card.StepCounts(SimAxis::kZ).made > 0;
-}
-
 }  // namespace
+
+VerifyRig::VerifyRig(const LatheOptions& sim, double max_machine_seconds)
+    : keyboard(ParseKeyScript(std::string(kRunKeys)), screen, raw_keys, clock, screens,
+               max_machine_seconds),
+      process(SystemProcess::Console::kDetached),
+      machine(clock, sim),
+      platform{screen,
+               graphics,
+               keyboard,
+               raw_keys,
+               clock,
+               process,
+               machine,
+               "",
+               [this](const LatheSettings& settings) { machine.Configure(settings); }},
+      program(platform) {}
+
+VerifyResult VerifyProject(VerifyRig& rig) {
+  Program& program = rig.program;
+  StockModel stock;
+  const ProjectHeader& header = program.header;
+  // The run takes the Z offset's size as the machine Z of the part's start
+  // face (locate to z offset) and homing makes tool X the machine's X.
+  const double part_start_z = std::fabs(header.z_offset);
+  bool ran = false;
+  try {
+    DeriveValues(program);  // builds the card from the settings
+    stock.Reset(part_start_z, part_start_z + header.part_length, header.stock_radius);
+    rig.machine.AttachStock(&stock);
+    RunMachine(program);
+    ran = true;
+  } catch (const ProgramEnd&) {
+    // The script ran out before the run ended: it stopped on a question.
+  } catch (...) {
+    rig.machine.AttachStock(nullptr);
+    throw;
+  }
+  rig.machine.AttachStock(nullptr);
+  VerifyResult result;
+  const SimulatedCard* card = rig.machine.card();
+  if (card != nullptr) {
+    result.steps = card->StepCounts(SimAxis::kX).made + card->StepCounts(SimAxis::kZ).made;
+  }
+  if (!ran || result.steps == 0) return result;
+  result.cut = true;
+  result.surface = StockOverPart(stock, part_start_z, header.part_length);
+  result.report = VerifyProfile(header, program.segments, result.surface);
+  return result;
+}
 
 int RunVerify(const Options& options) {
   const std::filesystem::path settings_file = SettingsFile(options);
+  const std::filesystem::path picture_file =
+      options.picture_file.empty()
+          ? std::filesystem::path()
+          : std::filesystem::absolute(std::filesystem::path(options.start_folder) /
+                                      options.picture_file);
   // Project files are read from the working folder, so the run works in
   // the project's own.
   const std::filesystem::path project = std::filesystem::absolute(options.argument_text);
@@ -63,25 +116,9 @@ int RunVerify(const Options& options) {
     return kVerifyCannotRun;
   }
 
-  TextScreen screen;
-  Framebuffer graphics;
-  RawKeys raw_keys;
-  VirtualClock clock;
-  std::ostringstream screens;  // the run's screens are not part of the report
-  HeadlessKeyboard keyboard(ParseKeyScript(std::string(kRunKeys)), screen, raw_keys, clock, screens,
-                            options.max_machine_seconds);
-  SystemProcess process(SystemProcess::Console::kDetached);
-  SimulatedMachine machine(clock, options.sim);
-  Platform platform{screen,
-                    graphics,
-                    keyboard,
-                    raw_keys,
-                    clock,
-                    process,
-                    machine,
-                    options.argument_text,
-                    [&machine](const LatheSettings& settings) { machine.Configure(settings); }};
-  Program program(platform);
+  VerifyRig rig(options.sim, options.max_machine_seconds);
+  rig.platform.argument_text = options.argument_text;
+  Program& program = rig.program;
   try {
     ReadSettingsFrom(settings_file.string(), program.parameters, program.mechanics);
   } catch (const Failure& failure) {
@@ -99,35 +136,29 @@ int RunVerify(const Options& options) {
     return kVerifyCannotRun;
   }
 
-  StockModel stock;
-  const ProjectHeader& header = program.header;
-  // The run takes the Z offset's size as the machine Z of the part's start
-  // face (locate to z offset) and homing makes tool X the machine's X.
-  const double part_start_z = std::fabs(header.z_offset);
-  bool ran = false;
+  VerifyResult result;
   try {
-    DeriveValues(program);  // builds the card from the settings
-    stock.Reset(part_start_z, part_start_z + header.part_length, header.stock_radius);
-    machine.AttachStock(&stock);
-    RunMachine(program);
-    ran = true;
-  } catch (const ProgramEnd&) {
-    // The script ran out before the run ended: it stopped on a question.
+    result = VerifyProject(rig);
   } catch (const Failure& failure) {
     std::cerr << "orvane: the run failed (error " << failure.code() << ")\n";
     return kVerifyCannotRun;
   }
-  machine.AttachStock(nullptr);
-  const SimulatedCard* card = machine.card();
-  if (!ran || card == nullptr || !MovedAtAll(*card)) {
+  if (!result.cut) {
     std::cout << program.current_file_name
               << ": the run cut nothing (it refused the design, or stopped on a question)\n";
     return kVerifyFailed;
   }
-  const VerificationReport report = VerifyProfile(
-      header, program.segments, StockOverPart(stock, part_start_z, header.part_length));
-  std::cout << program.current_file_name << "\n" << ReportText(report);
-  return report.within_tolerance ? kVerifyPassed : kVerifyFailed;
+  std::cout << program.current_file_name << "\n" << ReportText(result.report);
+  if (!picture_file.empty()) {
+    try {
+      WriteGraphicsPng(ProfilePicture(program.header, program.segments, result.surface),
+                       picture_file);
+    } catch (const std::runtime_error& error) {
+      std::cerr << "orvane: " << error.what() << "\n";
+      return kVerifyCannotRun;
+    }
+  }
+  return result.report.within_tolerance ? kVerifyPassed : kVerifyFailed;
 }
 
 }  // namespace orvane

@@ -3,13 +3,59 @@
 // compares with the design. It is how a design is checked before metal is cut.
 #pragma once
 
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
 #include "app/options.h"
+#include "frame/records.h"
+#include "machining/verification.h"
+#include "platform/clock/clock.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/headless/headless_keyboard.h"
+#include "platform/keys/raw_keys.h"
+#include "platform/platform.h"
+#include "platform/process/process.h"
+#include "platform/sim/simulated_machine.h"
+#include "platform/text/text_screen.h"
 
 namespace orvane {
 
 inline constexpr int kVerifyPassed = 0;
 inline constexpr int kVerifyFailed = 1;
 inline constexpr int kVerifyCannotRun = 2;
+
+// Everything one verify run needs: a headless platform whose only key is
+// the Enter that answers the run's closing "Press <RETURN> ", the simulated
+// lathe in virtual time, and the program. Fill program's parameters,
+// mechanics values, header and segments, then call VerifyProject once.
+struct VerifyRig {
+  VerifyRig(const LatheOptions& sim, double max_machine_seconds);
+
+  TextScreen screen;
+  Framebuffer graphics;
+  RawKeys raw_keys;
+  VirtualClock clock;
+  std::ostringstream screens;  // the run's screens are not part of the report
+  HeadlessKeyboard keyboard;
+  SystemProcess process;
+  SimulatedMachine machine;
+  Platform platform;
+  Program program;
+};
+
+struct VerifyResult {
+  bool cut = false;                   // the run ended and the tool moved
+  VerificationReport report;          // judged only when cut
+  std::vector<SurfacePoint> surface;  // the cut stock over the part, in part Z
+  std::int64_t steps = 0;             // motor steps made on X and Z
+};
+
+// Runs the whole sequence of rig.program with a stock of the project's
+// stock radius over the part where the run places it, and judges the cut.
+// A Failure of the run propagates; the script running out (the run stopped
+// on a question) leaves cut false.
+VerifyResult VerifyProject(VerifyRig& rig);
 
 // Prints the report to standard output; the status says whether the cut is
 // within the tolerances, outside them, or could not be made.
