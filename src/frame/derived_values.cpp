@@ -54,6 +54,15 @@ std::uint16_t StepDelay(std::int16_t speed) {
   return static_cast<std::uint16_t>(std::nearbyint(kTimerTicksPerSecond / speed));
 }
 
+LatheSettings LatheSettingsOf(const SystemParameters& parameters) {
+  return LatheSettings{static_cast<std::uint16_t>(parameters.controller_base_address),
+                       static_cast<double>(parameters.steps_per_revolution),
+                       parameters.screw_pitch,
+                       parameters.x_axis_home_position,
+                       parameters.z_axis_home_position,
+                       parameters.maximum_part_length};
+}
+
 void DeriveValues(Program& program) {
   DerivedValues& derived = program.derived;
   SystemParameters& parameters = program.parameters;
@@ -62,11 +71,7 @@ void DeriveValues(Program& program) {
                           ((derived.last_pixel_column + 1.0) * kAspectWidth) * kAspectHeight;
   // The machine follows the settings before the driver talks to it.
   if (program.platform.configure_machine) {
-    program.platform.configure_machine(LatheSettings{
-        static_cast<std::uint16_t>(parameters.controller_base_address),
-        static_cast<double>(parameters.steps_per_revolution), parameters.screw_pitch,
-        parameters.x_axis_home_position, parameters.z_axis_home_position,
-        parameters.maximum_part_length});
+    program.platform.configure_machine(LatheSettingsOf(parameters));
   }
   MotionDriver driver = DriverOf(program);
   InitController(driver, parameters.controller_base_address);

@@ -13,6 +13,10 @@ inline constexpr double kTimerTicksPerSecond = 2000000.0;  // the card's timer r
 // even.
 std::uint16_t StepDelay(std::int16_t speed);
 
+// The settings the machine is built from (the simulated lathe's switches
+// and steps per inch, the card's address).
+LatheSettings LatheSettingsOf(const SystemParameters& parameters);
+
 // Adaptor row and aspect factor, the controller's initialisation, the speed
 // floor and the five step delays, and the jog keys, in that order.
 void DeriveValues(Program& program);

@@ -89,12 +89,7 @@ struct RunSequenceTest : ::testing::Test {
     p.rapid_traverse_speed = 2000;
     p.roughing_cuts_speed = 1500;
     p.finishing_cuts_speed = 1000;
-    const LatheSettings settings{static_cast<std::uint16_t>(kBase),
-                                 kStepsPerRevolution,
-                                 kThreadsPerInch,
-                                 kXHome,
-                                 kZHome,
-                                 kMaximumPartLength};
+    const LatheSettings settings = LatheSettingsOf(p);
     card = std::make_unique<SimulatedCard>(MakeSimulatedLathe(settings, LatheOptions{}), t.clock);
     watched = std::make_unique<WatchedCard>(*card, t.screen, t.raw_keys);
     t.UsePorts(*watched);

@@ -45,12 +45,7 @@ struct SimRig {
     p.x_axis_home_position = kXHome;
     p.z_axis_home_position = kZHome;
     p.maximum_part_length = kMaximumPartLength;
-    const LatheSettings settings{static_cast<std::uint16_t>(kBase),
-                                 kStepsPerRevolution,
-                                 kThreadsPerInch,
-                                 kXHome,
-                                 kZHome,
-                                 kMaximumPartLength};
+    const LatheSettings settings = LatheSettingsOf(p);
     card = std::make_unique<SimulatedCard>(MakeSimulatedLathe(settings, options), t.clock);
     t.UsePorts(*card);
     DeriveValues(program);
