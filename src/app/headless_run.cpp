@@ -11,6 +11,8 @@
 #include "frame/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
+#include "machining/profile_picture.h"
+#include "machining/verification.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
@@ -31,6 +33,23 @@ bool ReadScript(const std::string& name, std::string& script) {
   if (!in) return false;
   script.assign(std::istreambuf_iterator<char>(in), {});
   return true;
+}
+
+// The report and picture of a <stock FILE> item: the stock as the last run
+// left it, judged against the project now in memory.
+HeadlessKeyboard::StockDump StockDump(const Program& program, const std::filesystem::path& file) {
+  const StockModel* stock = program.platform.stock;
+  if (stock == nullptr) return {{}, "the real lathe's stock cannot be measured"};
+  if (!StockMounted(*stock)) return {{}, "no run has mounted a stock yet"};
+  const std::vector<SurfacePoint> surface = CutSurface(program.header, *stock);
+  const VerificationReport report = VerifyProfile(program.header, program.segments, surface);
+  HeadlessKeyboard::StockDump dump{ReportText(report), {}};
+  try {
+    WriteGraphicsPng(ProfilePicture(program.header, program.segments, surface, &report), file);
+  } catch (const std::exception& error) {
+    dump.problem = error.what();
+  }
+  return dump;
 }
 
 }  // namespace
@@ -96,8 +115,12 @@ int RunHeadless(const Options& options) {
                     process,
                     machine.ports(),
                     options.argument_text,
-                    machine.Configurer()};
+                    machine.Configurer(),
+                    machine.stock()};
   Program program(platform);
+  keyboard.SetStockWriter([&](const std::string& file) {
+    return StockDump(program, std::filesystem::path(options.start_folder) / file);
+  });
   program.driver.log = machine_log.log();
   // A jog waits for key presses that only the script's clock brings.
   program.driver.key_poll = [&keyboard] { keyboard.IdleWhileCapturing(); };

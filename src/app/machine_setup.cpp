@@ -20,6 +20,7 @@ MachineSetup::MachineSetup(const Options& options, Clock& clock, VirtualClock* v
   } else {
     simulated_.emplace(clock, options.sim_rate, options.sim);
   }
+  simulated_->AttachStock(&stock_);
 }
 
 Ports& MachineSetup::ports() {

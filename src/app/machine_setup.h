@@ -12,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "platform/ports/direct_ports.h"
 #include "platform/sim/simulated_machine.h"
+#include "platform/sim/stock_model.h"
 
 namespace orvane {
 
@@ -24,6 +25,8 @@ class MachineSetup {
   // Handed to the platform: called with the settings on every pass of the
   // menu. A real card whose ports cannot be opened ends the program.
   std::function<void(const LatheSettings&)> Configurer();
+  // The bar the simulated lathe cuts; nullptr for the real card.
+  StockModel* stock() { return simulated_ ? &stock_ : nullptr; }
   // Why the real card was refused, once it was.
   const std::optional<std::string>& refusal() const { return refusal_; }
   // The motors' positions for the machine log: the simulated card's, or
@@ -32,6 +35,7 @@ class MachineSetup {
 
  private:
   std::optional<SimulatedMachine> simulated_;
+  StockModel stock_;
   DirectPorts direct_;
   std::optional<std::string> refusal_;
 };

@@ -58,7 +58,8 @@ int RunInTerminal(const Options& options) {
                     process,
                     machine.ports(),
                     options.argument_text,
-                    machine.Configurer()};
+                    machine.Configurer(),
+                    machine.stock()};
 
   int status = kInternalErrorStatus;
   std::exception_ptr failure;

@@ -63,39 +63,31 @@ VerifyRig::VerifyRig(const LatheOptions& sim, double max_machine_seconds)
                process,
                machine,
                "",
-               [this](const LatheSettings& settings) { machine.Configure(settings); }},
-      program(platform) {}
+               [this](const LatheSettings& settings) { machine.Configure(settings); },
+               &stock},
+      program(platform) {
+  machine.AttachStock(&stock);
+}
 
 VerifyResult VerifyProject(VerifyRig& rig) {
   Program& program = rig.program;
-  StockModel stock;
-  const ProjectHeader& header = program.header;
-  // The run takes the Z offset's size as the machine Z of the part's start
-  // face (locate to z offset) and homing makes tool X the machine's X.
-  const double part_start_z = std::fabs(header.z_offset);
   bool ran = false;
   try {
     DeriveValues(program);  // builds the card from the settings
-    stock.Reset(part_start_z, part_start_z + header.part_length, header.stock_radius);
-    rig.machine.AttachStock(&stock);
     RunMachine(program);
     ran = true;
   } catch (const ProgramEnd&) {
     // The script ran out before the run ended: it stopped on a question.
-  } catch (...) {
-    rig.machine.AttachStock(nullptr);
-    throw;
   }
-  rig.machine.AttachStock(nullptr);
   VerifyResult result;
   const SimulatedCard* card = rig.machine.card();
   if (card != nullptr) {
     result.steps = card->StepCounts(SimAxis::kX).made + card->StepCounts(SimAxis::kZ).made;
   }
-  if (!ran || result.steps == 0) return result;
+  if (!ran || result.steps == 0 || !StockMounted(rig.stock)) return result;
   result.cut = true;
-  result.surface = StockOverPart(stock, part_start_z, header.part_length);
-  result.report = VerifyProfile(header, program.segments, result.surface);
+  result.surface = CutSurface(program.header, rig.stock);
+  result.report = VerifyProfile(program.header, program.segments, result.surface);
   return result;
 }
 
@@ -151,8 +143,9 @@ int RunVerify(const Options& options) {
   std::cout << program.current_file_name << "\n" << ReportText(result.report);
   if (!picture_file.empty()) {
     try {
-      WriteGraphicsPng(ProfilePicture(program.header, program.segments, result.surface),
-                       picture_file);
+      WriteGraphicsPng(
+          ProfilePicture(program.header, program.segments, result.surface, &result.report),
+          picture_file);
     } catch (const std::runtime_error& error) {
       std::cerr << "orvane: " << error.what() << "\n";
       return kVerifyCannotRun;

@@ -39,6 +39,7 @@ struct VerifyRig {
   std::ostringstream screens;  // the run's screens are not part of the report
   HeadlessKeyboard keyboard;
   SystemProcess process;
+  StockModel stock;
   SimulatedMachine machine;
   Platform platform;
   Program program;

@@ -17,7 +17,11 @@ constexpr std::uint8_t kBackground = 0;     // black
 constexpr std::uint8_t kCentreLine = 8;     // dark grey
 constexpr std::uint8_t kStockColour = 3;    // cyan
 constexpr std::uint8_t kDesignColour = 14;  // yellow
-constexpr int kArcPointsPerRadian = 180;    // fine enough for one pixel at this scale
+constexpr std::uint8_t kFaultColour = 12;   // light red
+// The design line is drawn this many pixels either side of its path, so it
+// stays visible where the cut stock meets it.
+constexpr int kDesignHalfWidth = 1;
+constexpr int kArcPointsPerRadian = 180;  // fine enough for one pixel at this scale
 constexpr int kFewestArcPoints = 8;
 
 class Canvas {
@@ -43,10 +47,25 @@ class Canvas {
   }
 
   void Put(int column, int row, std::uint8_t colour) {
+    if (pen_ > 0) {
+      for (int dr = -pen_; dr <= pen_; ++dr) {
+        for (int dc = -pen_; dc <= pen_; ++dc) PutPixel(column + dc, row + dr, colour);
+      }
+      return;
+    }
+    PutPixel(column, row, colour);
+  }
+
+  // Pixels set from now on are squares this many pixels either side.
+  void SetPen(int half_width) { pen_ = half_width; }
+
+ private:
+  void PutPixel(int column, int row, std::uint8_t colour) {
     if (column < 0 || column >= picture.width || row < 0 || row >= picture.height) return;
     picture.pixels[static_cast<std::size_t>(row) * picture.width + column] = colour;
   }
 
+ public:
   // Bresenham's line between two points in pixels.
   void Line(int c0, int r0, int c1, int r1, std::uint8_t colour) {
     const int dc = std::abs(c1 - c0), dr = -std::abs(r1 - r0);
@@ -76,6 +95,7 @@ class Canvas {
  private:
   double z_scale_ = 1;
   double x_scale_ = 1;
+  int pen_ = 0;
 };
 
 void DrawSegment(Canvas& canvas, const Segment& s) {
@@ -101,7 +121,8 @@ void DrawSegment(Canvas& canvas, const Segment& s) {
 }  // namespace
 
 GraphicsSnapshot ProfilePicture(const ProjectHeader& header, const SegmentTable& segments,
-                                const std::vector<SurfacePoint>& surface) {
+                                const std::vector<SurfacePoint>& surface,
+                                const VerificationReport* report) {
   Canvas canvas(header);
   const int axis_row = canvas.Row(0);
   // The stock: a column from the centre line up to the surface at each point.
@@ -111,6 +132,20 @@ GraphicsSnapshot ProfilePicture(const ProjectHeader& header, const SegmentTable&
   }
   canvas.Line(0, axis_row, kProfilePictureWidth - 1, axis_row, kCentreLine);
   const int count = std::clamp<int>(header.segment_count, 0, kMaxSegments);
+  if (report != nullptr && !report->within_tolerance) {
+    // Where the worst faults are, across the whole height.
+    const int top_row = 0;
+    const int bottom_row = kProfilePictureHeight - 1;
+    if (report->gouge > kGougeTolerance) {
+      const int column = canvas.Column(report->gouge_z);
+      canvas.Line(column, top_row, column, bottom_row, kFaultColour);
+    }
+    if (report->left > kLeftTolerance) {
+      const int column = canvas.Column(report->left_z);
+      canvas.Line(column, top_row, column, bottom_row, kFaultColour);
+    }
+  }
+  canvas.SetPen(kDesignHalfWidth);
   for (int k = 1; k <= count; ++k) DrawSegment(canvas, SegmentAt(segments, k));
   return canvas.picture;
 }

@@ -11,6 +11,7 @@
 #include "machining/motion_driver.h"
 #include "machining/moves.h"
 #include "machining/tool_path.h"
+#include "machining/verification.h"
 #include "platform/graphics/display_mode.h"
 #include "platform/input/line_input.h"
 #include "platform/numbers/number_reading.h"
@@ -308,10 +309,39 @@ bool FinishPass(Program& program, PassDirection direction) {
   return true;
 }
 
+bool CutProfile(Program& program) {
+  TextScreen& screen = program.platform.screen;
+  MachiningState& m = program.machining;
+  const double allowance = program.parameters.maximum_cut_depth / kFinishAllowance;
+  const int count = std::clamp<int>(program.header.segment_count, 1, kMaxSegments);
+  const Segment& first = SegmentNumber(program, 1);
+  const Segment& last = SegmentNumber(program, count);
+  ShowOutputLines(program, kOutputLinesRunning);
+  if (!Home(program)) return false;
+  if (!TrueAndRough(program)) return false;
+  if (!Home(program)) return false;
+  if (!LocateZOffset(program)) return false;
+  screen.WriteLine(std::string(kLocateXTo) + MaskedNumberText(allowance, kAboveMask) +
+                   std::string(kAbovePartSurface));
+  m.move_x = first.x0 - m.tool_x + allowance;
+  if (!Rapid(program)) return false;
+  // The tool stands the allowance above what its position now says.
+  SetToolX(m, first.x0);
+  screen.WriteLine(kFinishPass1);
+  if (!FinishPass(program, PassDirection::kForward)) return false;
+  screen.WriteLine(kLocatePartSurface);
+  m.move_x = -allowance;
+  if (!Finishing(program)) return false;
+  // Pass #1 ended at the last segment's end, so that is where the tool is.
+  SetToolX(m, last.x1);
+  screen.WriteLine(kFinishPass2);
+  if (!FinishPass(program, PassDirection::kBackward)) return false;
+  return Home(program);
+}
+
 void RunMachine(Program& program) {
   Platform& platform = program.platform;
   TextScreen& screen = platform.screen;
-  MachiningState& m = program.machining;
   if (program.header.segment_count == 0) {
     screen.Write(kNoSegments);
     EditLine(screen, platform.keyboard);
@@ -340,36 +370,14 @@ void RunMachine(Program& program) {
     return;
   }
 
-  const double allowance = program.parameters.maximum_cut_depth / kFinishAllowance;
-  const int count = std::clamp<int>(program.header.segment_count, 1, kMaxSegments);
-  const Segment& first = SegmentNumber(program, 1);
-  const Segment& last = SegmentNumber(program, count);
-  // Each stage ends the run at once when one of its moves was aborted.
-  const bool finished = [&] {
-    ShowOutputLines(program, kOutputLinesRunning);
-    if (!Home(program)) return false;
-    if (!TrueAndRough(program)) return false;
-    if (!Home(program)) return false;
-    if (!LocateZOffset(program)) return false;
-    screen.WriteLine(std::string(kLocateXTo) + MaskedNumberText(allowance, kAboveMask) +
-                     std::string(kAbovePartSurface));
-    m.move_x = first.x0 - m.tool_x + allowance;
-    if (!Rapid(program)) return false;
-    // The tool stands the allowance above what its position now says.
-    SetToolX(m, first.x0);
-    screen.WriteLine(kFinishPass1);
-    if (!FinishPass(program, PassDirection::kForward)) return false;
-    screen.WriteLine(kLocatePartSurface);
-    m.move_x = -allowance;
-    if (!Finishing(program)) return false;
-    // Pass #1 ended at the last segment's end, so that is where the tool is.
-    SetToolX(m, last.x1);
-    screen.WriteLine(kFinishPass2);
-    if (!FinishPass(program, PassDirection::kBackward)) return false;
-    return Home(program);
-  }();
-  if (finished) {
+  // The simulated lathe gets a fresh bar where the run will place the part.
+  if (platform.stock != nullptr) MountStock(program.header, *platform.stock);
+  if (CutProfile(program)) {
     ShowOutputLines(program, kOutputLinesMenu);
+    if (platform.stock != nullptr) {
+      screen.WriteLine(ReportLine(VerifyProfile(program.header, program.segments,
+                                                CutSurface(program.header, *platform.stock))));
+    }
     PressAnyKey(program);
   }
   SwitchToTextMode(platform);

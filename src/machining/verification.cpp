@@ -84,6 +84,17 @@ std::string Inches(double value) {
 
 }  // namespace
 
+double PartStartZ(const ProjectHeader& header) { return std::fabs(header.z_offset); }
+
+void MountStock(const ProjectHeader& header, StockModel& stock) {
+  const double start = PartStartZ(header);
+  stock.Reset(start, start + header.part_length, header.stock_radius);
+}
+
+std::vector<SurfacePoint> CutSurface(const ProjectHeader& header, const StockModel& stock) {
+  return StockOverPart(stock, PartStartZ(header), header.part_length);
+}
+
 std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_start_z,
                                         double part_length) {
   std::vector<SurfacePoint> surface;
@@ -143,6 +154,12 @@ std::string ReportText(const VerificationReport& report) {
                                   : "FAIL: outside " + Inches(kGougeTolerance) + " in gouge, " +
                                         Inches(kLeftTolerance) + " in left\n";
   return text;
+}
+
+std::string ReportLine(const VerificationReport& report) {
+  return "Stock check: gouge " + Inches(report.gouge) + " in at z " + Inches(report.gouge_z) +
+         ", left " + Inches(report.left) + " in at z " + Inches(report.left_z) +
+         (report.within_tolerance ? ": OK" : ": FAIL");
 }
 
 }  // namespace orvane

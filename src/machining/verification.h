@@ -34,6 +34,16 @@ struct VerificationReport {
   std::size_t points = 0;  // surface points judged
 };
 
+// Where a run mounts the bar: the part's start face at machine Z |Z offset|,
+// where the run's "locate to z offset" puts tool Z 0.
+double PartStartZ(const ProjectHeader& header);
+
+// A fresh bar of the project's stock radius along the part's length.
+void MountStock(const ProjectHeader& header, StockModel& stock);
+
+// Whether the stock was ever mounted (a run has begun on it).
+inline bool StockMounted(const StockModel& stock) { return stock.SampleCount() > 0; }
+
 // The stock's samples that lie over the part (0 <= Z <= part length), in
 // part coordinates; part_start_z is the machine Z of the part's start face.
 std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_start_z,
@@ -45,8 +55,14 @@ std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_sta
 VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
                                  const std::vector<SurfacePoint>& surface);
 
+// The mounted stock over the project's part, as a run mounted it.
+std::vector<SurfacePoint> CutSurface(const ProjectHeader& header, const StockModel& stock);
+
 // The report as lines for the operator: the gouge and the material left,
 // each with its Z, in inches, and the verdict.
 std::string ReportText(const VerificationReport& report);
+
+// The report in one line of the run's message area.
+std::string ReportLine(const VerificationReport& report);
 
 }  // namespace orvane

@@ -13,6 +13,7 @@
 #include "platform/ports/ports.h"
 #include "platform/process/process.h"
 #include "platform/sim/lathe_geometry.h"
+#include "platform/sim/stock_model.h"
 #include "platform/text/text_screen.h"
 
 namespace orvane {
@@ -30,6 +31,9 @@ struct Platform {
   // Tells the machine the settings it is built from (the simulated lathe's
   // switches and steps); the real card needs none.
   std::function<void(const LatheSettings&)> configure_machine;
+  // The bar the simulated lathe cuts, which a run mounts and can measure
+  // afterwards; nullptr on the real card, which cannot tell what it cut.
+  StockModel* stock = nullptr;
 };
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "frame/derived_values.h"
+#include "geometry/arc_geometry.h"
 #include "machining/moves.h"
+#include "machining/tool_path.h"
 #include "machining/verification.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/sim/lathe_geometry.h"
@@ -175,13 +178,17 @@ TEST_F(RunSequenceTest, AShaftIsMachinedAndTheToolEndsAtHome) {
 }
 
 TEST_F(RunSequenceTest, TheCutStockMatchesTheShaftAndAWrongDesignShowsAGouge) {
-  // The stock over the part where the run puts Z 0 (the Z offset is 0).
+  // The run mounts the bar itself where it puts Z 0 (the Z offset is 0) and
+  // reports the cut before its last "Press <RETURN> ".
   StockModel stock;
   const ProjectHeader& h = program.header;
-  stock.Reset(0, h.part_length, h.stock_radius);
   card->AttachStock(&stock);
+  t.platform.stock = &stock;
   EXPECT_THROW(RunMachine(program), KeysUsedUp);
   card->AttachStock(nullptr);
+  EXPECT_EQ(RowText(t.screen, 1),
+            "Stock check: gouge 0.0000 in at z 0.0000, left 0.0000 in at z 0.0000: OK");
+  EXPECT_EQ(RowText(t.screen, 2), "Press <RETURN>");
   const std::vector<SurfacePoint> surface = StockOverPart(stock, 0, h.part_length);
   const VerificationReport cut = VerifyProfile(h, program.segments, surface);
   EXPECT_TRUE(cut.within_tolerance);
@@ -277,6 +284,70 @@ TEST_F(RunSequenceTest, RefusedDesignsMoveNothing) {
     EXPECT_EQ(RowText(t.screen, 1), c.refusal);
     EXPECT_EQ(RowText(t.screen, 2), "Press <RETURN>");
     EXPECT_EQ(watched->writes, 0);
+  }
+}
+
+// Each design the run refuses passes the design rules check, yet the run's
+// own moves would cut it wrongly: cut without the refusal, the stock shows it.
+TEST_F(RunSequenceTest, RefusedDesignsWouldBeCutWrongly) {
+  struct Case {
+    const char* name;
+    void (*make)(RunSequenceTest&);
+    int judged_type;  // what the operator meant segment 3 to be, or -1: as designed
+    double at_least;  // inches the cut misses the design by, at least
+    // Segment 2 is an arc bulging past its z1 over the slant after it: the
+    // part's top there is the arc's upper branch, and the pass round the
+    // bulge cuts beneath it. A distance to the nearest piece of profile
+    // cannot see that, since the arc's lower branch runs there too.
+    bool undercut = false;
+  } cases[] = {
+      // Truing turns the whole length down to the part radius.
+      {"collar", [](RunSequenceTest& f) { f.MakeShaft(0.6); }, -1, 0.09},
+      // No finishing rule: the pass runs straight over the neck's floor.
+      {"unknown type", [](RunSequenceTest& f) { f.Put(3, 12, 1, 0.375, 2, 0.375); }, kHorizontal,
+       0.04},
+      {"overhanging arc",
+       [](RunSequenceTest& f) {
+         f.Header(2, 0.5, 0.625, 3);
+         f.Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+         f.Put(2, kConvexDown, 1, 0.5, 1.1, 0.1, 0.25);
+         f.Put(3, kUpSlant, 1.1, 0.1, 2, 0.5);
+       },
+       -1, 0.05, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeShaft();
+    c.make(*this);
+    ASSERT_TRUE(ProfileRefusal(program).has_value());
+    ASSERT_FALSE(AnalyseToolPath(program).has_value());
+    StockModel stock;
+    MountStock(program.header, stock);
+    card->AttachStock(&stock);
+    t.screen.SetTextWindow(1, 2);
+    ASSERT_TRUE(CutProfile(program));
+    card->AttachStock(nullptr);
+    const std::vector<SurfacePoint> surface = CutSurface(program.header, stock);
+    if (c.undercut) {
+      const Segment& bulging = SegmentAt(program.segments, 2);
+      const ArcGeometry arc = ComputeArcGeometry(bulging);
+      double deepest = 0;
+      for (const SurfacePoint& p : surface) {
+        const double across = p.z - arc.centre_z;
+        if (p.z <= bulging.z1 || std::fabs(across) >= bulging.radius) continue;
+        const double top =
+            arc.centre_x + std::sqrt(bulging.radius * bulging.radius - across * across);
+        deepest = std::max(deepest, top - p.x);
+      }
+      EXPECT_GT(deepest, c.at_least);
+      continue;
+    }
+    if (c.judged_type >= 0) {
+      SegmentAt(program.segments, 3).type = static_cast<std::int16_t>(c.judged_type);
+    }
+    const VerificationReport report = VerifyProfile(program.header, program.segments, surface);
+    EXPECT_FALSE(report.within_tolerance);
+    EXPECT_GT(std::max(report.gouge, report.left), c.at_least);
   }
 }
 

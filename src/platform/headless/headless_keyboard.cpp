@@ -127,6 +127,9 @@ void HeadlessKeyboard::RunDueItems() {
       case ScriptItemKind::kGraphics:
         WriteGraphics(item.file);
         break;
+      case ScriptItemKind::kStock:
+        WriteStock(item.file);
+        break;
       case ScriptItemKind::kPress:
       case ScriptItemKind::kHold: {
         const double held_seconds = item.kind == ScriptItemKind::kHold ? item.seconds : 0.0;
@@ -234,6 +237,13 @@ void HeadlessKeyboard::WriteGraphics(const std::string& file) {
   screens_ << "=== graphics " << ++dumps_ << " · " << file;
   if (!problem.empty()) screens_ << " · not written: " << problem;
   screens_ << "\n" << std::flush;
+}
+
+void HeadlessKeyboard::WriteStock(const std::string& file) {
+  const StockDump dump = stock_writer_ ? stock_writer_(file) : StockDump{{}, "no stock"};
+  screens_ << "=== stock " << ++dumps_ << " · " << file;
+  if (!dump.problem.empty()) screens_ << " · not written: " << dump.problem;
+  screens_ << "\n" << dump.report << std::flush;
 }
 
 bool HeadlessKeyboard::Due(double seconds) const { return Now() + kTimeTolerance >= seconds; }

@@ -66,6 +66,16 @@ class HeadlessKeyboard final : public Keyboard {
     graphics_writer_ = std::move(writer);
   }
 
+  // What a <stock FILE> item reports: the report's lines for the dumps, and
+  // why the picture was not written (empty when it was).
+  struct StockDump {
+    std::string report;
+    std::string problem;
+  };
+  void SetStockWriter(std::function<StockDump(const std::string& file)> writer) {
+    stock_writer_ = std::move(writer);
+  }
+
   // A jog waiting for a key to go down: lets machine time pass to the next
   // thing the script does, and ends the run once the script is used up.
   void IdleWhileCapturing();
@@ -94,6 +104,7 @@ class HeadlessKeyboard final : public Keyboard {
   void WriteScreenDump();
   void WriteAttributeDump();
   void WriteGraphics(const std::string& file);
+  void WriteStock(const std::string& file);
   double Now() const { return clock_.MachineSeconds(); }
   bool Due(double seconds) const;
 
@@ -112,6 +123,7 @@ class HeadlessKeyboard final : public Keyboard {
   std::optional<std::uint64_t> last_code_advance_;
   int dumps_ = 0;
   std::function<std::string(const std::string&)> graphics_writer_;
+  std::function<StockDump(const std::string&)> stock_writer_;
   int idle_polls_ = 0;
   bool finished_ = false;
   int end_status_ = kScriptDoneStatus;

@@ -22,6 +22,7 @@ constexpr std::string_view kWait = "wait";
 constexpr std::string_view kScreen = "screen";
 constexpr std::string_view kAttributes = "attributes";
 constexpr std::string_view kGraphics = "graphics";
+constexpr std::string_view kStock = "stock";
 constexpr std::string_view kSpaceName = "Space";
 
 // Long unclosed text is cut in messages so the message stays one line.
@@ -182,9 +183,13 @@ class Parser {
                         kNoSet1Code,
                         0.0,
                         {}});
-    } else if (action == kGraphics) {
+    } else if (action == kGraphics || action == kStock) {
       if (arguments != 1) Fail(line_, Quoted(whole) + " needs one file name");
-      ScriptItem item{ScriptItemKind::kGraphics, Key{}, kNoSet1Code, 0.0, {}};
+      ScriptItem item{action == kGraphics ? ScriptItemKind::kGraphics : ScriptItemKind::kStock,
+                      Key{},
+                      kNoSet1Code,
+                      0.0,
+                      {}};
       item.file = std::string(words[1]);
       items_.push_back(std::move(item));
     } else if (action == kWait) {

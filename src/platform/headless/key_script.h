@@ -10,6 +10,9 @@
 //   <screen>             a screen dump
 //   <attributes>         a dump of the attribute bytes
 //   <graphics FILE>      the graphics screen as a PNG picture in FILE
+//   <stock FILE>         the simulated lathe's stock judged against the
+//                        project (the report goes with the dumps) and drawn
+//                        beside it as a PNG picture in FILE
 // NAME is a name above without brackets, Space, or one character (c, +, -).
 #pragma once
 
@@ -24,14 +27,14 @@
 
 namespace orvane {
 
-enum class ScriptItemKind { kKey, kPress, kHold, kWait, kScreen, kAttributes, kGraphics };
+enum class ScriptItemKind { kKey, kPress, kHold, kWait, kScreen, kAttributes, kGraphics, kStock };
 
 struct ScriptItem {
   ScriptItemKind kind = ScriptItemKind::kKey;
   Key key{};                             // kKey, kPress, kHold
   std::uint8_t set1_code = kNoSet1Code;  // the physical key, where there is one
   double seconds = 0.0;                  // kHold, kWait
-  std::string file;                      // kGraphics: where the picture goes
+  std::string file;                      // kGraphics, kStock: where the picture goes
   friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
 };
 

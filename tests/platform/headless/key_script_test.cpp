@@ -24,8 +24,8 @@ ScriptItem Hold(Key key, std::uint8_t set1, double seconds) {
 }
 ScriptItem Wait(double seconds) { return {ScriptItemKind::kWait, Key{}, kNoSet1Code, seconds, {}}; }
 ScriptItem Dump(ScriptItemKind kind) { return {kind, Key{}, kNoSet1Code, 0.0, {}}; }
-ScriptItem Graphics(std::string file) {
-  return {ScriptItemKind::kGraphics, Key{}, kNoSet1Code, 0.0, std::move(file)};
+ScriptItem Graphics(std::string file, ScriptItemKind kind = ScriptItemKind::kGraphics) {
+  return {kind, Key{}, kNoSet1Code, 0.0, std::move(file)};
 }
 
 TEST(KeyScriptTest, ItemsOfScripts) {
@@ -59,6 +59,7 @@ TEST(KeyScriptTest, ItemsOfScripts) {
       {"<screen>x<attributes>",
        {Dump(ScriptItemKind::kScreen), Typed('x', 0x2D), Dump(ScriptItemKind::kAttributes)}},
       {"<graphics out/part.png>", {Graphics("out/part.png")}},
+      {"<stock cut.png>", {Graphics("cut.png", ScriptItemKind::kStock)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseKeyScript(c.script), c.items) << "script: " << c.script;
