@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/derived_values.h"
 #include "geometry/arc_geometry.h"
+#include "machining/machine_log.h"
 #include "machining/moves.h"
 #include "machining/tool_path.h"
 #include "machining/verification.h"
@@ -392,6 +395,91 @@ TEST_F(RunSequenceTest, TruingCutsAreRoundedHalvesToEvenAndMadeEven) {
     EXPECT_NEAR(program.machining.tool_z, 0, kStepInches);
     EXPECT_NEAR(program.machining.tool_x, 0.5, kStepInches);
   }
+}
+
+// The moves the machine log shows from its mark on: the steps asked for on
+// X and Z and the delay per step, one entry per driver call.
+struct LoggedMove {
+  long x;
+  long z;
+  long delay;
+  friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
+};
+
+std::vector<LoggedMove> MovesIn(const std::string& log) {
+  std::vector<LoggedMove> moves;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    LoggedMove move{};
+    long third = 0;
+    const std::size_t at = line.find(" move steps=");
+    if (at == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + at, " move steps=%ld,%ld,%ld delay=%ld", &move.x, &third,
+                    &move.z, &move.delay) == 4) {
+      moves.push_back(move);
+    }
+  }
+  return moves;
+}
+
+TEST_F(RunSequenceTest, TheSquareGrooveIsRoughedLevelByLevelInTurn) {
+  // Part radius 1, depth 0.25: four levels of 0.1875 with crossings at Z 1 and 2.
+  program.parameters.maximum_cut_depth = 0.25;
+  Header(3, 1, 1, 5);
+  Put(1, kHorizontal, 0, 1, 1, 1);
+  Put(2, kVertical, 1, 1, 1, 0.2);
+  Put(3, kHorizontal, 1, 0.2, 2, 0.2);
+  Put(4, kVertical, 2, 0.2, 2, 1);
+  Put(5, kHorizontal, 2, 1, 3, 1);
+  DeriveValues(program);
+  t.screen.SetTextWindow(1, 2);
+  ASSERT_FALSE(AnalyseToolPath(program).has_value());
+  ASSERT_EQ(program.tool_path.level_count, 4);
+  std::ostringstream out;
+  MachineLog log(out, t.clock);
+  program.driver.log = &log;
+  HomeAxes(program);
+  ASSERT_TRUE(TrueAndRough(program));
+  program.driver.log = nullptr;
+
+  const std::vector<LoggedMove> all = MovesIn(out.str());
+  constexpr std::size_t kRoughingMoves = 4 * 4;  // each level: over, down, cut, up
+  ASSERT_GE(all.size(), kRoughingMoves);
+  const std::vector<LoggedMove> roughing(all.end() - kRoughingMoves, all.end());
+  const long rapid = program.derived.rapid_delay;
+  const long rough = program.derived.roughing_delay;
+  constexpr long kLevel = 750;  // 0.1875 in
+  constexpr long kInch = 4000;
+  const std::vector<LoggedMove> expected{
+      {0, kInch, rapid}, {-kLevel, 0, rough},     {0, kInch, rough},  {kLevel, 0, rapid},
+      {0, 0, rapid},     {-2 * kLevel, 0, rough}, {0, -kInch, rough}, {2 * kLevel, 0, rapid},
+      {0, 0, rapid},     {-3 * kLevel, 0, rough}, {0, kInch, rough},  {3 * kLevel, 0, rapid},
+      {0, 0, rapid},     {-4 * kLevel, 0, rough}, {0, -kInch, rough}, {4 * kLevel, 0, rapid}};
+  EXPECT_EQ(roughing, expected);
+}
+
+TEST_F(RunSequenceTest, PassesMakeOneMovePerStraightSegmentAndOnePerArcPoint) {
+  std::ostringstream out;
+  MachineLog log(out, t.clock);
+  program.driver.log = &log;
+  t.screen.SetTextWindow(1, 2);
+  ASSERT_TRUE(FinishPass(program, PassDirection::kForward));
+  ASSERT_TRUE(FinishPass(program, PassDirection::kBackward));
+  EXPECT_EQ(MovesIn(out.str()).size(), 2u * 5u) << "the shaft has five straight segments";
+
+  // A convex arc over 90.5 degrees round (1, 0): 91 points, then its end.
+  constexpr double kHalfSpan = 45.25 * kPi / 180;
+  const double dz = 0.5 * std::sin(kHalfSpan);
+  const double x = 0.5 * std::cos(kHalfSpan);
+  Header(2, x, x, 1);
+  Put(1, kConvexEven, 1 - dz, x, 1 + dz, x, 0.5);
+  out.str("");
+  ASSERT_TRUE(FinishPass(program, PassDirection::kForward));
+  program.driver.log = nullptr;
+  const std::vector<LoggedMove> moves = MovesIn(out.str());
+  ASSERT_EQ(moves.size(), 92u);
+  EXPECT_EQ(moves.back().delay, program.derived.finishing_delay);
 }
 
 TEST(RunSequenceArcPoints, WholeDegreesFromTheFromAngleWithinTheTable) {
