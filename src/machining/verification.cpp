@@ -25,6 +25,45 @@ bool IsKnown(int type) { return type >= kVertical && type <= kConvexEven; }
 
 double Distance(double dz, double dx) { return std::hypot(dz, dx); }
 
+// One segment of the profile as the judging needs it: its arc worked out
+// once, and a box that holds all of it, so that a segment that cannot be
+// nearer than the nearest found so far is passed over.
+struct Piece {
+  const Segment* segment;
+  bool arc;
+  ArcGeometry geometry;
+  double z_min, z_max, x_min, x_max;
+  double sagitta;  // what the 1 degree chords of an arc may leave
+};
+
+Piece PieceOf(const Segment& s) {
+  Piece piece{&s,
+              IsArc(s.type),
+              {},
+              std::min(s.z0, s.z1),
+              std::max(s.z0, s.z1),
+              std::min(s.x0, s.x1),
+              std::max(s.x0, s.x1),
+              0};
+  if (!piece.arc) return piece;
+  piece.geometry = ComputeArcGeometry(s);
+  const double r = std::fabs(s.radius);
+  piece.sagitta = r * (1 - std::cos(kHalfChordRadians));
+  // The whole circle's box holds the arc, whichever way round it runs.
+  piece.z_min = std::min(piece.z_min, piece.geometry.centre_z - r);
+  piece.z_max = std::max(piece.z_max, piece.geometry.centre_z + r);
+  piece.x_min = std::min(piece.x_min, piece.geometry.centre_x - r);
+  piece.x_max = std::max(piece.x_max, piece.geometry.centre_x + r);
+  return piece;
+}
+
+// The distance from p to the piece's box: no point of the piece is nearer.
+double DistanceToBox(const Piece& piece, SurfacePoint p) {
+  const double dz = std::max({0.0, piece.z_min - p.z, p.z - piece.z_max});
+  const double dx = std::max({0.0, piece.x_min - p.x, p.x - piece.x_max});
+  return Distance(dz, dx);
+}
+
 double DistanceToLine(const Segment& s, SurfacePoint p) {
   const double dz = s.z1 - s.z0;
   const double dx = s.x1 - s.x0;
@@ -43,8 +82,9 @@ double AngleAlong(double from, double angle, bool clockwise) {
   return reduced < 0 ? reduced + kFullTurn : reduced;
 }
 
-double DistanceToArc(const Segment& s, SurfacePoint p) {
-  const ArcGeometry arc = ComputeArcGeometry(s);
+double DistanceToArc(const Piece& piece, SurfacePoint p) {
+  const Segment& s = *piece.segment;
+  const ArcGeometry& arc = piece.geometry;
   const bool clockwise = IsConvex(s.type);
   const double span = std::fabs(arc.end_angle - arc.start_angle);
   const double angle = std::atan2(p.x - arc.centre_x, p.z - arc.centre_z);
@@ -58,22 +98,23 @@ double DistanceToArc(const Segment& s, SurfacePoint p) {
   return to_ends;
 }
 
+double DistanceTo(const Piece& piece, SurfacePoint p) {
+  return piece.arc ? DistanceToArc(piece, p) : DistanceToLine(*piece.segment, p);
+}
+
 // The profile's height at z on this segment; none for a vertical one or
 // off its Z range.
-std::optional<double> HeightAt(const Segment& s, double z) {
+std::optional<double> HeightAt(const Piece& piece, double z) {
+  const Segment& s = *piece.segment;
   const double low = std::min(s.z0, s.z1);
   const double high = std::max(s.z0, s.z1);
   if (z < low || z > high || s.type == kVertical || high == low) return std::nullopt;
-  if (!IsArc(s.type)) return s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0);
-  const ArcGeometry arc = ComputeArcGeometry(s);
+  if (!piece.arc) return s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0);
+  const ArcGeometry& arc = piece.geometry;
   const double across = z - arc.centre_z;
   const double rise = std::sqrt(std::max(0.0, s.radius * s.radius - across * across));
   // A convex arc is the top of its circle, a concave one the bottom.
   return IsConvex(s.type) ? arc.centre_x + rise : arc.centre_x - rise;
-}
-
-double ChordSagitta(const Segment& s) {
-  return IsArc(s.type) ? std::fabs(s.radius) * (1 - std::cos(kHalfChordRadians)) : 0;
 }
 
 std::string Inches(double value) {
@@ -112,19 +153,23 @@ VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable
                                  const std::vector<SurfacePoint>& surface) {
   VerificationReport report;
   const int count = std::clamp<int>(header.segment_count, 0, kMaxSegments);
+  std::vector<Piece> pieces;
+  for (int k = 1; k <= count; ++k) {
+    const Segment& s = SegmentAt(segments, k);
+    if (IsKnown(s.type)) pieces.push_back(PieceOf(s));
+  }
   for (const SurfacePoint& p : surface) {
     double nearest = std::numeric_limits<double>::infinity();
     double allowance = 0;
     double height = -std::numeric_limits<double>::infinity();
-    for (int k = 1; k <= count; ++k) {
-      const Segment& s = SegmentAt(segments, k);
-      if (!IsKnown(s.type)) continue;
-      const double d = IsArc(s.type) ? DistanceToArc(s, p) : DistanceToLine(s, p);
+    for (const Piece& piece : pieces) {
+      if (std::optional<double> h = HeightAt(piece, p.z)) height = std::max(height, *h);
+      if (!(DistanceToBox(piece, p) < nearest)) continue;
+      const double d = DistanceTo(piece, p);
       if (d < nearest) {
         nearest = d;
-        allowance = ChordSagitta(s);
+        allowance = piece.sagitta;
       }
-      if (std::optional<double> h = HeightAt(s, p.z)) height = std::max(height, *h);
     }
     if (!std::isfinite(nearest)) continue;
     ++report.points;
