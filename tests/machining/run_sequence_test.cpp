@@ -397,6 +397,29 @@ TEST_F(RunSequenceTest, TruingCutsAreRoundedHalvesToEvenAndMadeEven) {
   }
 }
 
+// A stock surface beyond the X switch: the move stops on the limit input,
+// the steps not made come off the tool position, and the run carries on
+// from where the tool really is.
+TEST_F(RunSequenceTest, ALimitInputMetDuringAMoveLetsTheRunCarryOn) {
+  constexpr double kStockBeyondHome = kXHome + 0.25;
+  Header(1, 0.5, kStockBeyondHome, 1);
+  Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+  program.tool_path = ToolPath{};  // no roughing levels
+  t.screen.SetTextWindow(1, 2);
+  HomeAxes(program);
+  ASSERT_TRUE(TrueAndRough(program));
+  const std::vector<std::string>& lines = watched->lines;
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "locate x to stock surface");
+  EXPECT_EQ(lines[4], "Truing cuts level # 1  of 14");
+  // The truing cuts went down from the switch (the last locate, to the part
+  // radius here, makes no step), and the tool is where the part radius
+  // really is.
+  EXPECT_LT(watched->x_when_shown[4], kXHome + 2 * kDefaultOvertravelInches);
+  EXPECT_NEAR(program.machining.tool_x, 0.5, kStepInches);
+  EXPECT_NEAR(card->PositionInches(SimAxis::kX), 0.5, kStepInches);
+}
+
 // The moves the machine log shows from its mark on: the steps asked for on
 // X and Z and the delay per step, one entry per driver call.
 struct LoggedMove {
