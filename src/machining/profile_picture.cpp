@@ -1,5 +1,5 @@
 // Draws the cut stock and the designed profile into a pixel buffer in the
-// PC's colours, for the verify command's PNG.
+// PC's colours, for the PNG of a cut.
 #include "machining/profile_picture.h"
 
 #include <algorithm>
@@ -59,13 +59,6 @@ class Canvas {
   // Pixels set from now on are squares this many pixels either side.
   void SetPen(int half_width) { pen_ = half_width; }
 
- private:
-  void PutPixel(int column, int row, std::uint8_t colour) {
-    if (column < 0 || column >= picture.width || row < 0 || row >= picture.height) return;
-    picture.pixels[static_cast<std::size_t>(row) * picture.width + column] = colour;
-  }
-
- public:
   // Bresenham's line between two points in pixels.
   void Line(int c0, int r0, int c1, int r1, std::uint8_t colour) {
     const int dc = std::abs(c1 - c0), dr = -std::abs(r1 - r0);
@@ -93,6 +86,11 @@ class Canvas {
   GraphicsSnapshot picture;
 
  private:
+  void PutPixel(int column, int row, std::uint8_t colour) {
+    if (column < 0 || column >= picture.width || row < 0 || row >= picture.height) return;
+    picture.pixels[static_cast<std::size_t>(row) * picture.width + column] = colour;
+  }
+
   double z_scale_ = 1;
   double x_scale_ = 1;
   int pen_ = 0;

@@ -1,6 +1,6 @@
-// The picture of a cut (verify --picture, a script's <stock FILE>): the cut stock beside the
-// designed profile, the part's length across and its radius up, so a gouge or material left shows
-// where along the part it is.
+// The picture of a cut (verify --picture, a script's <stock FILE>): the cut
+// stock beside the designed profile, the part's length across and its radius
+// up, so a gouge or material left shows where along the part it is.
 #pragma once
 
 #include <vector>

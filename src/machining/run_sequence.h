@@ -42,9 +42,9 @@ enum class PassDirection { kForward, kBackward };
 
 void RunMachine(Program& program);
 
-// Steps 6 to 15 of the run on a design it accepted and analysed: output
-// lines on, homing, truing and roughing, homing, both finishing passes,
-// homing. Returns false when a move was aborted.
+// The machining of a design the run accepted and analysed: output lines
+// on, homing, truing and roughing, homing, both finishing passes, homing.
+// Returns false when a move was aborted.
 bool CutProfile(Program& program);
 
 // Z offset, stock surface, truing cuts and roughing levels. Returns false
