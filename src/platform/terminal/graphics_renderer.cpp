@@ -54,7 +54,6 @@ constexpr std::array<std::array<int, 3>, kColours> kPalette{{
     {0xFF, 0xFF, 0xFF},
 }};
 
-
 std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -151,13 +150,18 @@ std::string GraphicsRenderer::RenderBraille(const GraphicsSnapshot& graphics,
       line += bits == 0 ? std::string(1, ' ') : EncodeUtf8(kBrailleBase + bits);
     }
   }
-  // Text rows over the drawing, in the terminal rows their pixels fall in.
+  // Text rows over the drawing, in the terminal rows their pixels fall in;
+  // a row that would fall in the line of the row above takes the next line,
+  // so two rows of messages both stay readable.
+  int last_line = -1;
   for (int row = 1; row <= kScreenRows; ++row) {
     if (!RowHasText(text, row)) continue;
     int pixel_y = (row - 1) * cell_height;
     if (pixel_y >= graphics.height) break;
-    int line = pixel_y * cells_high / graphics.height;
+    int line = std::max(pixel_y * cells_high / graphics.height, last_line + 1);
+    if (line >= cells_high) break;
     lines[static_cast<std::size_t>(line)] = RowText(text, row, columns_);
+    last_line = line;
   }
   std::string out;
   for (std::size_t r = 0; r < lines.size(); ++r) {

@@ -43,6 +43,23 @@ TEST(GraphicsRendererTest, TextOverTheDrawingIsShownAsText) {
   std::string out = renderer.Render(g, text.Snapshot(), 16);
   // Text row 2 starts at pixel row 16: terminal row 1 + 16 * 30 / 480.
   EXPECT_NE(out.find("\x1b[2;1H\x1b[0mRoughing level 3"), std::string::npos);
+
+  // On 26 rows, text rows 1 to 3 all start in terminal rows 1 and 2: each
+  // still gets a row of its own, in order, as a run's two rows of messages
+  // and its rule need.
+  TextScreen run;
+  run.Locate(1, 1);
+  run.Write("Homing Z");
+  run.Locate(2, 1);
+  run.Write("Press <RETURN> ");
+  run.Locate(3, 1);
+  run.Write("====");
+  GraphicsRenderer small;
+  small.SetTerminalSize(26, 80);
+  out = small.Render(g, run.Snapshot(), 16);
+  EXPECT_NE(out.find("\x1b[1;1H\x1b[0mHoming Z"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[2;1H\x1b[0mPress <RETURN>"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[3;1H\x1b[0m===="), std::string::npos);
 }
 
 TEST(GraphicsRendererTest, SixelImagesAreFramedAndFourByThree) {
