@@ -128,6 +128,14 @@ struct RunSequenceTest : ::testing::Test {
     Put(5, kHorizontal, 2, 0.5, 3, 0.5);
   }
 
+  // A land, then an arc that bulges past its own z1 over the slant after it.
+  void MakeOverhangingArc() {
+    Header(2, 0.5, 0.625, 3);
+    Put(1, kHorizontal, 0, 0.5, 1, 0.5);
+    Put(2, kConvexDown, 1, 0.5, 1.1, 0.1, 0.25);
+    Put(3, kUpSlant, 1.1, 0.1, 2, 0.5);
+  }
+
   TestPlatform t;
   Program program;
   std::unique_ptr<SimulatedCard> card;
@@ -258,13 +266,7 @@ TEST_F(RunSequenceTest, RefusedDesignsMoveNothing) {
        "Cannot cut: segment 2 rises above the part radius"},
       {"unknown type", [](RunSequenceTest& f) { f.Put(3, 12, 1, 0.375, 2, 0.375); },
        "Cannot cut: segment 3 has a type outside 0 to 9"},
-      {"overhanging arc",
-       [](RunSequenceTest& f) {
-         f.Header(2, 0.5, 0.625, 3);
-         f.Put(1, kHorizontal, 0, 0.5, 1, 0.5);
-         f.Put(2, kConvexDown, 1, 0.5, 1.1, 0.1, 0.25);
-         f.Put(3, kUpSlant, 1.1, 0.1, 2, 0.5);
-       },
+      {"overhanging arc", [](RunSequenceTest& f) { f.MakeOverhangingArc(); },
        "Cannot cut: segment 2 is an arc that reaches outside its own z0 to z1"},
       {"below the axis", [](RunSequenceTest& f) { f.MakeShaft(-0.1); },
        "Cannot cut: segment 2 goes below X 0"},
@@ -309,14 +311,7 @@ TEST_F(RunSequenceTest, RefusedDesignsWouldBeCutWrongly) {
       // No finishing rule: the pass runs straight over the neck's floor.
       {"unknown type", [](RunSequenceTest& f) { f.Put(3, 12, 1, 0.375, 2, 0.375); }, kHorizontal,
        0.04},
-      {"overhanging arc",
-       [](RunSequenceTest& f) {
-         f.Header(2, 0.5, 0.625, 3);
-         f.Put(1, kHorizontal, 0, 0.5, 1, 0.5);
-         f.Put(2, kConvexDown, 1, 0.5, 1.1, 0.1, 0.25);
-         f.Put(3, kUpSlant, 1.1, 0.1, 2, 0.5);
-       },
-       -1, 0.05, true},
+      {"overhanging arc", [](RunSequenceTest& f) { f.MakeOverhangingArc(); }, -1, 0.05, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
