@@ -19,7 +19,6 @@ constexpr std::string_view kMinimumRadiusMask = "##.###";
 // The figure shown for a minimum radius is the half chord plus an add-on.
 // The add-ons are single-precision constants, widened where they are added.
 constexpr double kConcaveDownAddOn = static_cast<double>(0.001f);
-constexpr double kArcAddOn = static_cast<double>(0.0005f);
 
 using SegmentFault = bool (*)(const Segment&);
 
@@ -75,27 +74,27 @@ constexpr std::array<TypeRules, kConvexEven + 1> kTypeRules{{
      {XNotAbove, "Concave up segment error; x1 must be greater than x0 in segment #"},
      "Concave up error in segment #",
      "; radius under minimum of ",
-     kArcAddOn},
+     kRadiusMargin},
     {{ZEqual, "Concave even segment error; z1 must be greater than z0 in segment #"},
      {XUnequal, "Concave even segment error; x1 must be equal to x0 in segment #"},
      "Concave even error in segment #",
      "; radius under minimum of ",
-     kArcAddOn},
+     kRadiusMargin},
     {{ZEqual, "Convex down segment error; z1 must be greater than z0 in segment #"},
      {XNotBelow, "Convex down segment error; x1 must be less than x0 in segment #"},
      "Convex down error in segment #",
      "; radius under minimum of ",
-     kArcAddOn},
+     kRadiusMargin},
     {{ZEqual, "Convex up segment error; z1 must be greater than z0 in segment #"},
      {XNotAbove, "Convex up segment error; x1 must be greater than x0 in segment #"},
      "Convex up error in segment #",
      "; radius under minimum of ",
-     kArcAddOn},
+     kRadiusMargin},
     {{ZEqual, "Convex even segment error; z1 must be greater than z0 in segment #"},
      {XUnequal, "Convex even segment error; x1 must be equal to x0 in segment #"},
      "Convex even error in segment #",
      "; radius under minimum of ",
-     kArcAddOn},
+     kRadiusMargin},
 }};
 
 class FaultList {

@@ -8,6 +8,10 @@
 
 namespace orvane {
 
+// How much an arc's radius must exceed its half chord: 0.0005 in, held in
+// single precision and widened, as the rules have always compared it.
+inline constexpr double kRadiusMargin = static_cast<double>(0.0005f);
+
 // Writes one line per fault at the cursor of program.platform.screen (the
 // text window scrolls as for any output), then, only when there were faults,
 // "Total errors found: " and the count. Reads the header, the segments

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "design/segment_editor.h"
 #include "frame/derived_values.h"
 #include "frame/error_screen.h"
 #include "frame/segment_table.h"
@@ -51,7 +52,7 @@ void ReturnToMenu(Program&) {}
 
 constexpr std::array<MenuFunction, kChoiceCount> kDispatch{
     LoadDialog,      // 1
-    ReturnToMenu,    // 2 segment editor
+    EditProject,     // 2
     SaveDialog,      // 3
     ClearDialog,     // 4
     DisplayProfile,  // 5

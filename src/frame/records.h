@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "design/editor_state.h"
 #include "machining/driver_state.h"
 #include "machining/machining_state.h"
 #include "machining/tool_path.h"
@@ -141,6 +142,7 @@ struct Program {
   MechanicsTestValues mechanics;
   DerivedValues derived;
   DisplayState display;
+  EditorState editor;
   MachiningState machining;
   ToolPath tool_path;
   DriverState driver;

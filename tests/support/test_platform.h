@@ -9,6 +9,7 @@
 
 #include "frame/records.h"
 #include "platform/graphics/framebuffer.h"
+#include "platform/headless/key_script.h"
 #include "platform/keys/keyboard.h"
 #include "platform/ports/idle_ports.h"
 #include "platform/text/text_screen.h"
@@ -24,6 +25,12 @@ class ListedKeys final : public Keyboard {
     for (char c : text) keys_.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
   }
   void Press(const Key& key) { keys_.push_back(key); }
+  // Keys written as in a key script ("12<Enter><PgDn>"); only its keys.
+  void Script(std::string_view script) {
+    for (const ScriptItem& item : ParseKeyScript(script)) {
+      if (item.kind == ScriptItemKind::kKey) keys_.push_back(item.key);
+    }
+  }
   bool Empty() const { return keys_.empty(); }
 
   std::optional<Key> TakeKey() override {

@@ -195,12 +195,12 @@ double NumericValue(std::string_view text) {
   return scan.value;
 }
 
-std::int16_t ToInteger(double value) {
+std::optional<std::int16_t> RoundedInteger(double value) {
   constexpr double kLowest = std::numeric_limits<std::int16_t>::min();
   constexpr double kHighest = std::numeric_limits<std::int16_t>::max();
   // Anything beyond one past the limits cannot round into range; checking it
   // first also keeps the rounding below exact. NaN fails every comparison.
-  if (!(value >= kLowest - 1 && value <= kHighest + 1)) Fail(kErrOverflow);
+  if (!(value >= kLowest - 1 && value <= kHighest + 1)) return std::nullopt;
   const double below = std::floor(value);
   const double fraction = value - below;
   constexpr double kHalf = 0.5;
@@ -209,8 +209,14 @@ std::int16_t ToInteger(double value) {
   if (fraction > kHalf || (fraction == kHalf && below_is_odd)) {
     rounded = below + 1;  // above the half, or a tie with an odd number below
   }
-  if (rounded < kLowest || rounded > kHighest) Fail(kErrOverflow);
+  if (rounded < kLowest || rounded > kHighest) return std::nullopt;
   return static_cast<std::int16_t>(rounded);
+}
+
+std::int16_t ToInteger(double value) {
+  const std::optional<std::int16_t> rounded = RoundedInteger(value);
+  if (!rounded) Fail(kErrOverflow);
+  return *rounded;
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace orvane {
@@ -31,5 +32,7 @@ double NumericValue(std::string_view text);
 // A real as a 16-bit integer: rounded to nearest, halves to even; fails with
 // kErrOverflow when the result is outside -32768..32767 or value is NaN.
 std::int16_t ToInteger(double value);
+// The same rounding, with no value instead of a failure when out of range.
+std::optional<std::int16_t> RoundedInteger(double value);
 
 }  // namespace orvane
