@@ -15,6 +15,10 @@ const TableColumnLayout& TableColumn(int column) {
   return kTableColumns[static_cast<std::size_t>(column - 1)];
 }
 
+int FieldAfter(int field) { return field >= kHeaderFieldCount ? 1 : field + 1; }
+
+int FieldBefore(int field) { return field <= 1 ? kHeaderFieldCount : field - 1; }
+
 int ValueColumn(const HeaderFieldLayout& field) {
   return field.label_column + static_cast<int>(field.label.size());
 }

@@ -68,6 +68,10 @@ inline constexpr std::string_view kTypeMask = "#";
 const HeaderFieldLayout& HeaderField(int field);
 const TableColumnLayout& TableColumn(int column);
 
+// The fields in their order, round from the last to the first.
+int FieldAfter(int field);
+int FieldBefore(int field);
+
 // Where a field's value begins: right after its label.
 int ValueColumn(const HeaderFieldLayout& field);
 

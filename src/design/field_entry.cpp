@@ -162,14 +162,12 @@ void PutCursorOnField(Program& program) {
 }
 
 void PreviousField(Program& program) {
-  int& field = program.editor.field;
-  field = field == 1 ? kHeaderFieldCount : field - 1;
+  program.editor.field = FieldBefore(program.editor.field);
   PutCursorOnField(program);
 }
 
 void NextField(Program& program) {
-  int& field = program.editor.field;
-  field = field == kHeaderFieldCount ? 1 : field + 1;
+  program.editor.field = FieldAfter(program.editor.field);
   PutCursorOnField(program);
 }
 

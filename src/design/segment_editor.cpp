@@ -117,7 +117,7 @@ Mode EditHeader(Program& program) {
         return Mode::kTable;
       case EntryResult::kText:
         if (!buffer.empty()) StoreHeaderField(program, buffer);
-        editor.field = editor.field == kHeaderFieldCount ? 1 : editor.field + 1;
+        editor.field = FieldAfter(editor.field);
         break;
     }
   }

@@ -12,18 +12,11 @@
 namespace orvane {
 namespace {
 
+using testing::Cells;
 using testing::RowText;
 using testing::TestPlatform;
 
 constexpr int kSegmentRow = 7;  // segment 1 with the window on 1..17
-
-std::string Cells(const TextScreen& screen, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text.push_back(static_cast<char>(screen.ReadCell(row, column).character));
-  }
-  return text;
-}
 
 struct EntryTest : ::testing::Test {
   EntryTest() : program(t.platform) {

@@ -12,17 +12,10 @@
 namespace orvane {
 namespace {
 
+using testing::Cells;
 using testing::KeysUsedUp;
 using testing::RowText;
 using testing::TestPlatform;
-
-std::string Cells(const TextScreen& screen, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text.push_back(static_cast<char>(screen.ReadCell(row, column).character));
-  }
-  return text;
-}
 
 std::string Repeat(std::string_view keys, int times) {
   std::string all;

@@ -18,6 +18,7 @@
 namespace orvane {
 namespace {
 
+using testing::Cells;
 using testing::KeysUsedUp;
 using testing::ListedKeys;
 using testing::RowText;
@@ -53,14 +54,6 @@ std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
   std::vector<Key> keys;
   for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
   return keys;
-}
-
-std::string Cells(const TextScreen& screen, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text.push_back(static_cast<char>(screen.ReadCell(row, column).character));
-  }
-  return text;
 }
 
 ::testing::AssertionResult AttributesAre(const TextScreen& screen, int row, int from, int to,

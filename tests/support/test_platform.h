@@ -91,6 +91,15 @@ inline std::string RowText(const TextScreen& screen, int row) {
   return text;
 }
 
+// The characters of a row from one column to another, blanks included.
+inline std::string Cells(const TextScreen& screen, int row, int from, int to) {
+  std::string text;
+  for (int column = from; column <= to; ++column) {
+    text.push_back(static_cast<char>(screen.ReadCell(row, column).character));
+  }
+  return text;
+}
+
 inline void RecordingProcess::RunCommandInterpreter() {
   ++runs;
   rows_at_run = RowText(screen_, 1) + "|" + RowText(screen_, 2) + "|" + RowText(screen_, 3);

@@ -5,7 +5,8 @@
 # answer on the normal screen and the terminal in its ordinary modes.
 #
 # A second run, with the sample settings and a project, draws the profile
-# and shows it as braille.
+# and shows it as braille, then edits the project with the terminal's own
+# Page Down, arrows and Backspace, scrolling the table window both ways.
 #
 # usage: tmux_session.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -89,6 +90,34 @@ for _ in $(seq 1 100); do
 done
 pane | LC_ALL=C.UTF-8 grep -qP '[\x{2801}-\x{28FF}]' || { echo "no braille drawing"; pane; exit 1; }
 keys Enter
+expect_text "Choose Option:"
+
+# Waits until line N of the pane starts with the text.
+expect_line() {
+  for _ in $(seq 1 100); do
+    if pane | sed -n "$1p" | grep -q -- "^$2"; then return 0; fi
+    sleep 0.1
+  done
+  echo "line $1 never started with: $2"; echo "--- pane:"; pane; exit 1
+}
+repeat() { for _ in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
+keys 2
+expect_text "SEG#  TYPE"
+keys PageDown
+# Down through seven cells a segment, past segment 17: the window scrolls up.
+# shellcheck disable=SC2046
+keys $(repeat Down 119)
+expect_line 23 " 18 "
+expect_line 7 " 2 "
+# Back up past segment 2's type cell: it scrolls down again.
+# shellcheck disable=SC2046
+keys $(repeat Up 113)
+expect_line 7 " 1 "
+expect_line 24 " 18 "
+keys PageUp
+keys A B BSpace Enter
+expect_line 1 "Project Title: A  "
+keys Escape
 expect_text "Choose Option:"
 keys 9 y
 for _ in $(seq 1 100); do [ -f "$work/status" ] && break; sleep 0.1; done

@@ -1,7 +1,9 @@
 // Rendering text screen snapshots as terminal output.
 #include "platform/terminal/screen_renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "platform/text/code_page_437.h"
 
@@ -14,6 +16,18 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::string_view kResetScrollRegion = "\x1b[r";
+// VT100's forms, which every terminal knows: at the region's bottom row a
+// line feed scrolls it up, at its top row a reverse index scrolls it down.
+constexpr std::string_view kScrollUpOneRow = "\n";
+constexpr std::string_view kScrollDownOneRow = "\x1bM";
+
+// Scrolls are looked for a few rows either way and over bands of some
+// height; what they cost beyond the cells (region, cursor, colours) is
+// counted as this many cells sent.
+constexpr int kMaxScrollRows = 3;
+constexpr int kMinScrollBandRows = 4;
+constexpr int kScrollCostCells = 32;
 
 // PC colour numbers (blue = 1, red = 4) against ANSI's (red = 1, blue = 4).
 constexpr std::array<int, 8> kAnsiColourOfPc{0, 4, 2, 6, 1, 5, 3, 7};
@@ -74,12 +88,15 @@ std::string ScreenRenderer::Render(const ScreenSnapshot& snapshot) {
     return RenderEnlargeRequest();
   }
   std::string out;
+  RowSet unknown_rows;
   if (!shown_) {
     out += kClearAll;
     attribute_ = -1;
     at_row_ = 0;
+  } else if (std::optional<Scroll> scroll = FindScroll(snapshot)) {
+    unknown_rows = SendScroll(*scroll, out);
   }
-  RenderCells(snapshot, out);
+  RenderCells(snapshot, unknown_rows, out);
   RenderStatusLine(out);
   bool visible = snapshot.cursor_visible;
   if (!out.empty() || cursor_row_ != snapshot.cursor_row ||
@@ -117,12 +134,109 @@ std::string ScreenRenderer::RenderEnlargeRequest() {
   return out;
 }
 
-void ScreenRenderer::RenderCells(const ScreenSnapshot& snapshot, std::string& out) {
+std::optional<ScreenRenderer::Scroll> ScreenRenderer::FindScroll(
+    const ScreenSnapshot& snapshot) const {
+  const CellGrid& shown = *shown_;
+  // The cells of snapshot row `row` unlike shown row `row - offset`.
+  auto differing = [&](int row, int offset) {
+    int shown_row = row - offset;
+    if (shown_row < 1 || shown_row > kScreenRows) return kScreenColumns;
+    int count = 0;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      std::size_t index = static_cast<std::size_t>((shown_row - 1) * kScreenColumns + column - 1);
+      if (!(snapshot.At(row, column) == shown[index])) ++count;
+    }
+    return count;
+  };
+  // Running sums over the rows, so a band's count is one subtraction.
+  constexpr int kOffsets = 2 * kMaxScrollRows + 1;
+  std::array<std::array<int, kScreenRows + 1>, kOffsets> sums{};
+  auto sum_for = [&](int offset) -> std::array<int, kScreenRows + 1>& {
+    return sums[static_cast<std::size_t>(offset + kMaxScrollRows)];
+  };
+  auto add_up = [&](int offset) {
+    std::array<int, kScreenRows + 1>& sum = sum_for(offset);
+    for (int row = 1; row <= kScreenRows; ++row) {
+      sum[static_cast<std::size_t>(row)] =
+          sum[static_cast<std::size_t>(row - 1)] + differing(row, offset);
+    }
+  };
+  add_up(0);
+  // No scroll pays for the row it uncovers when fewer cells changed, as
+  // when a character is typed.
+  if (sum_for(0)[kScreenRows] <= kScreenColumns + kScrollCostCells) return std::nullopt;
+  for (int offset = -kMaxScrollRows; offset <= kMaxScrollRows; ++offset) {
+    if (offset != 0) add_up(offset);
+  }
+  auto cells = [&](int offset, int top, int bottom) {
+    const std::array<int, kScreenRows + 1>& sum = sum_for(offset);
+    return sum[static_cast<std::size_t>(bottom)] - sum[static_cast<std::size_t>(top - 1)];
+  };
+  std::optional<Scroll> best;
+  int best_saving = 0;
+  for (int top = 1; top <= kScreenRows; ++top) {
+    for (int bottom = top + kMinScrollBandRows - 1; bottom <= kScreenRows; ++bottom) {
+      int unscrolled = cells(0, top, bottom);
+      for (int rows = 1; rows <= kMaxScrollRows; ++rows) {
+        for (int offset : {-rows, rows}) {
+          // The rows moved within the band; the uncovered ones are all sent.
+          int moved =
+              offset < 0 ? cells(offset, top, bottom - rows) : cells(offset, top + rows, bottom);
+          int saving = unscrolled - moved - rows * kScreenColumns - kScrollCostCells;
+          bool larger = best && bottom - top > best->bottom - best->top;
+          if (saving > best_saving || (best && saving == best_saving && larger)) {
+            best = Scroll{top, bottom, offset};
+            best_saving = saving;
+          }
+        }
+      }
+    }
+  }
+  return best;
+}
+
+ScreenRenderer::RowSet ScreenRenderer::SendScroll(const Scroll& scroll, std::string& out) {
+  // The terminal fills the uncovered rows in the current background, also
+  // beyond column 80 on a wider terminal: the default one there.
+  out += kResetColours;
+  attribute_ = -1;
+  out += kCsi;
+  out += Number(scroll.top) + ";" + Number(scroll.bottom) + "r";
+  // Setting the region homes the cursor, to the region when origin mode
+  // is on: it is placed anew rather than assumed.
+  at_row_ = 0;
+  int rows = std::abs(scroll.offset);
+  bool up = scroll.offset < 0;
+  MoveTo(up ? scroll.bottom : scroll.top, 1, out);
+  for (int step = 0; step < rows; ++step) out += up ? kScrollUpOneRow : kScrollDownOneRow;
+  out += kResetScrollRegion;
+  at_row_ = 0;
+
+  auto row_start = [this](int row) {
+    return shown_->begin() + static_cast<std::ptrdiff_t>((row - 1) * kScreenColumns);
+  };
+  RowSet uncovered;
+  if (up) {
+    std::move(row_start(scroll.top + rows), row_start(scroll.bottom + 1), row_start(scroll.top));
+    for (int row = scroll.bottom - rows + 1; row <= scroll.bottom; ++row)
+      uncovered.set(static_cast<std::size_t>(row - 1));
+  } else {
+    std::move_backward(row_start(scroll.top), row_start(scroll.bottom - rows + 1),
+                       row_start(scroll.bottom + 1));
+    for (int row = scroll.top; row < scroll.top + rows; ++row)
+      uncovered.set(static_cast<std::size_t>(row - 1));
+  }
+  return uncovered;
+}
+
+void ScreenRenderer::RenderCells(const ScreenSnapshot& snapshot, RowSet unknown_rows,
+                                 std::string& out) {
   for (int row = 1; row <= kScreenRows; ++row) {
+    bool known = shown_ && !unknown_rows.test(static_cast<std::size_t>(row - 1));
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = snapshot.At(row, column);
       std::size_t index = static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
-      if (shown_ && (*shown_)[index] == cell) continue;
+      if (known && (*shown_)[index] == cell) continue;
       MoveTo(row, column, out);
       if (cell.attribute != attribute_) {
         out += AttributeSgr(cell.attribute);

@@ -1,9 +1,12 @@
 // Turns snapshots of the text screen into terminal output: plain ECMA-48
 // sequences (cursor position, colours, cursor visibility) and code page 437
 // shown as UTF-8. Only cells that changed since the last frame are sent, so
-// typing a character costs a few bytes, not a redraw.
+// typing a character costs a few bytes, not a redraw. A band of rows that
+// moved up or down as a whole (a scrolled list) is sent as a scroll of a
+// terminal scroll region, and then only the rows it uncovers are drawn.
 #pragma once
 
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -31,8 +34,22 @@ class ScreenRenderer {
   static std::string Farewell();
 
  private:
+  // Rows top..bottom whose contents moved by offset rows within them
+  // (negative: up), as MoveRectangle counts.
+  struct Scroll {
+    int top = 0;
+    int bottom = 0;
+    int offset = 0;
+  };
+  using RowSet = std::bitset<kScreenRows>;
+
   std::string RenderEnlargeRequest();
-  void RenderCells(const ScreenSnapshot& snapshot, std::string& out);
+  // The scroll of full rows that saves the most cells over sending them.
+  std::optional<Scroll> FindScroll(const ScreenSnapshot& snapshot) const;
+  // Scrolls the terminal and the shown cells alike; the rows the terminal
+  // fills in itself are returned, to be drawn whatever they hold.
+  RowSet SendScroll(const Scroll& scroll, std::string& out);
+  void RenderCells(const ScreenSnapshot& snapshot, RowSet unknown_rows, std::string& out);
   void RenderStatusLine(std::string& out);
   void MoveTo(int row, int column, std::string& out);
 
