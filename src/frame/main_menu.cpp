@@ -8,9 +8,12 @@
 #include "design/segment_editor.h"
 #include "frame/derived_values.h"
 #include "frame/error_screen.h"
+#include "frame/parameter_form.h"
 #include "frame/segment_table.h"
 #include "frame/shell_and_quit.h"
 #include "geometry/profile_display.h"
+#include "machining/jog_tool.h"
+#include "machining/mechanics_test.h"
 #include "machining/motion_driver.h"
 #include "machining/run_sequence.h"
 #include "platform/failure.h"
@@ -47,9 +50,6 @@ constexpr std::array<std::string_view, kChoiceCount> kChoices{
 
 using MenuFunction = void (*)(Program&);
 
-// Functions that are not part of the program yet go straight back to the menu.
-void ReturnToMenu(Program&) {}
-
 constexpr std::array<MenuFunction, kChoiceCount> kDispatch{
     LoadDialog,      // 1
     EditProject,     // 2
@@ -57,7 +57,7 @@ constexpr std::array<MenuFunction, kChoiceCount> kDispatch{
     ClearDialog,     // 4
     DisplayProfile,  // 5
     CommandShell,    // 6
-    ReturnToMenu,    // 7 jog tool
+    JogTool,         // 7
     RunMachine,      // 8
     QuitDialog,      // 9
 };
@@ -97,8 +97,14 @@ void RunMenuPass(Program& program) {
   DrawMainMenu(program);
   TextScreen& screen = program.platform.screen;
   Key key = program.platform.keyboard.WaitKey();
-  if (!key.extended() && key.character == kKeyCtrlP) return;  // parameter form joins later
-  if (!key.extended() && key.character == kKeyCtrlT) return;  // mechanics test joins later
+  if (!key.extended() && key.character == kKeyCtrlP) {
+    EditSystemParameters(program);
+    return;
+  }
+  if (!key.extended() && key.character == kKeyCtrlT) {
+    MechanicsTest(program);
+    return;
+  }
   int choice = ChoiceOf(key);
   if (choice < kFirstChoice || choice > kLastChoice) return;
   screen.WriteLine(KeyText(key));

@@ -1,0 +1,8 @@
+// The system-parameter form.
+#include "frame/parameter_form.h"
+
+namespace orvane {
+
+void EditSystemParameters(Program&) {}
+
+}  // namespace orvane

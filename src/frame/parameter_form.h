@@ -1,0 +1,13 @@
+// The system-parameter form behind the hidden Ctrl-P of the main menu: the
+// 21 parameters A..U on one screen, each changed by its letter; Esc saves the
+// settings file when anything was chosen and goes back to the menu, which
+// takes the new values into use.
+#pragma once
+
+#include "frame/records.h"
+
+namespace orvane {
+
+void EditSystemParameters(Program& program);
+
+}  // namespace orvane

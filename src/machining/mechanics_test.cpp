@@ -1,0 +1,8 @@
+// The mechanics test.
+#include "machining/mechanics_test.h"
+
+namespace orvane {
+
+void MechanicsTest(Program&) {}
+
+}  // namespace orvane
