@@ -34,6 +34,16 @@ void MachineLog::Init(std::uint16_t base_address, bool timer_ran_out) {
   End();
 }
 
+void MachineLog::JogKeys(const std::array<std::uint8_t, kJogKeyCount>& codes) {
+  constexpr std::array<const char*, kJogKeyCount> kNames{"x+",     "x-", "third-",
+                                                         "third+", "z-", "z+"};
+  Begin("keys");
+  for (std::size_t key = 0; key < codes.size(); ++key) {
+    out_ << ' ' << kNames[key] << '=' << static_cast<int>(codes[key]);
+  }
+  End();
+}
+
 void MachineLog::OutputLines(int requested, std::uint8_t latch_before, std::uint8_t latch_after) {
   Begin("lines");
   out_ << " value=" << requested << " from=" << static_cast<int>(latch_before)

@@ -9,12 +9,14 @@
 // the log after an operation, never inside its step loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "machining/driver_state.h"
 #include "platform/clock/clock.h"
 
 namespace orvane {
@@ -35,6 +37,9 @@ class MachineLog {
 
   // timer_ran_out: whether the card's first count was seen to run out.
   void Init(std::uint16_t base_address, bool timer_ran_out);
+  // The jog keys' set-1 codes as the driver takes them: X+, X-, third-,
+  // third+, Z-, Z+.
+  void JogKeys(const std::array<std::uint8_t, kJogKeyCount>& codes);
   void OutputLines(int requested, std::uint8_t latch_before, std::uint8_t latch_after);
   // status: the driver's status; none when the move was left by an exception
   // (a timeout, the end of the program), logged as "failed".

@@ -310,6 +310,7 @@ void SetJogKeys(MotionDriver& d, std::uint8_t x_plus, std::uint8_t x_minus,
   keys[kJogThirdPlus] = third_plus;
   keys[kJogZMinus] = z_minus;
   keys[kJogZPlus] = z_plus;
+  if (d.state.log != nullptr) d.state.log->JogKeys(keys);
 }
 
 void SetOutputLines(MotionDriver& d, int value) {

@@ -125,6 +125,12 @@ TEST_F(MachineLogTest, AMoveLeftByATimeoutIsLoggedAsFailed) {
             "0.000000 move steps=5,0,0 delay=61 status=failed left=5,0,0 position=0,0,0\n");
 }
 
+TEST_F(MachineLogTest, JogKeysAreLoggedInTheOrderTheDriverTakesThem) {
+  SetJogKeys(driver, 72, 80, 255, 254, 75, 77);
+  EXPECT_EQ(Taken(),
+            "0.000000 keys x+=72 x-=80 third-=255 third+=254 z-=75 z+=77 position=0,0,0\n");
+}
+
 TEST_F(MachineLogTest, AJogShowsTheCountsBeforeAndAfter) {
   InitController(driver, kBase);
   Taken();

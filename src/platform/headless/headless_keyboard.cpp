@@ -71,7 +71,11 @@ Key HeadlessKeyboard::WaitKey() {
 void HeadlessKeyboard::IdleWhileCapturing() {
   if (finished_) throw ProgramEnd{end_status_};
   CheckTimeLimit();
+  const std::uint64_t codes_before = codes_written_;
   RunDueItems();
+  // A code just written must be seen before time moves on: a pressed key's
+  // release is due at once and would otherwise replace it unseen.
+  if (codes_written_ != codes_before) return;
   if (Held()) {
     LetTimePass();
     return;
@@ -209,6 +213,7 @@ void HeadlessKeyboard::DeliverDueRelease() {
 void HeadlessKeyboard::WriteScanCode(std::uint8_t code) {
   raw_keys_.last_scan_code.store(code);
   last_code_advance_ = advances_;
+  ++codes_written_;
 }
 
 void HeadlessKeyboard::CheckTimeLimit() {

@@ -121,6 +121,7 @@ class HeadlessKeyboard final : public Keyboard {
   std::optional<PendingRelease> release_;
   std::uint64_t advances_ = 0;  // clock advances seen so far
   std::optional<std::uint64_t> last_code_advance_;
+  std::uint64_t codes_written_ = 0;
   int dumps_ = 0;
   std::function<std::string(const std::string&)> graphics_writer_;
   std::function<StockDump(const std::string&)> stock_writer_;

@@ -222,6 +222,21 @@ TEST_F(HeadlessKeyboardTest, EndlessPollingCountsAsWaitingForAKey) {
   EXPECT_EQ(EndStatus([&] { poll(); }), HeadlessKeyboard::kScriptDoneStatus);
 }
 
+TEST_F(HeadlessKeyboardTest, AJogWaitingForAKeySeesEveryCodeOfAPress) {
+  // A press is released at once: its code must be seen before the release.
+  Start("<press KP-><press Enter>");
+  raw_keys_.capture_on = true;
+  std::vector<std::uint8_t> seen;
+  EndStatus([&] {
+    for (;;) {
+      keyboard().IdleWhileCapturing();
+      const std::uint8_t code = raw_keys_.last_scan_code.load();
+      if (seen.empty() || seen.back() != code) seen.push_back(code);
+    }
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x4A, 0xCA, 0x1C, 0x9C}));
+}
+
 }  // namespace
 }  // namespace orvane
 
