@@ -53,6 +53,8 @@ constexpr char kRxvtCtrlShiftFinal = '@';
 constexpr char kKittyFinal = 'u';
 constexpr char kDeviceAttributesFinal = 'c';
 constexpr int kSixelAttribute = 4;          // in the primary device attributes, after the class
+constexpr char kFocusInFinal = 'I';         // CSI I: focus reports
+constexpr char kFocusOutFinal = 'O';        // CSI O
 constexpr char kPositionReportFinal = 'R';  // also the final of F3 with modifiers
 
 constexpr int kPasteStart = 200;
@@ -327,7 +329,6 @@ constexpr std::size_t kTwoBytes = 2;
 constexpr std::size_t kThreeBytes = 3;
 constexpr std::size_t kFourBytes = 4;
 
-
 const KeyInfo* Find(const auto& table, int id) {
   for (const KeyEntry& entry : table) {
     if (entry.id == id) return &entry.info;
@@ -445,7 +446,6 @@ DecodedInput AltLetterInput(int letter) {
   return KeyInput(ExtendedKey(code), code, KeyEventKind::kPress, false);
 }
 
-
 // A code point that can stand for a text key: printable, and not a kitty functional key.
 bool IsTextCodePoint(int code_point) {
   if (code_point >= kFirstPrintable && code_point < kLastAscii) return true;
@@ -456,7 +456,8 @@ bool IsTextCodePoint(int code_point) {
 
 std::optional<Key> CharacterOf(int code_point) {
   if (!IsTextCodePoint(code_point)) return std::nullopt;
-  const std::optional<std::uint8_t> code = Cp437FromUtf8(EncodeUtf8(static_cast<char32_t>(code_point)));
+  const std::optional<std::uint8_t> code =
+      Cp437FromUtf8(EncodeUtf8(static_cast<char32_t>(code_point)));
   if (!code) return std::nullopt;
   return CharacterKey(*code);
 }
@@ -857,6 +858,13 @@ void InputDecoder::FinishCsi(char final_byte, std::vector<DecodedInput>& out) {
   const std::string_view body = sequence_;
   if (!body.empty() && kPrivateMarkers.find(body.front()) != std::string_view::npos) {
     if (const std::optional<DecodedInput> reply = ReplyInput(body, final_byte)) Emit(*reply, out);
+    return;
+  }
+  if (body.empty() && (final_byte == kFocusInFinal || final_byte == kFocusOutFinal)) {
+    DecodedInput focus;
+    focus.type =
+        final_byte == kFocusInFinal ? DecodedInput::Type::kFocusIn : DecodedInput::Type::kFocusOut;
+    Emit(focus, out);
     return;
   }
   const std::optional<Parameters> parameters = ParseParameters(body);

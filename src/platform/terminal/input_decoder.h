@@ -2,7 +2,8 @@
 // zero + scan code the keyboard buffer would hold, the set-1 code of the
 // physical key for raw capture, and, where the terminal speaks the kitty
 // keyboard protocol, whether it was a press, a repeat or a release. Also
-// picks out the terminal's replies to the front-end's start-up queries.
+// picks out the terminal's replies to the front-end's start-up queries and
+// its focus reports.
 //
 // Sequences are told apart by their whole form; anything unknown, malformed
 // or longer than kMaxSequenceBytes is consumed and dropped, never typed, and
@@ -25,7 +26,9 @@ enum class KeyEventKind { kPress, kRepeat, kRelease };
 inline constexpr int kDeviceHasSixel = 1;
 
 struct DecodedInput {
-  enum class Type { kKey, kKittyFlagsReply, kDeviceAttributesReply };
+  // kFocusIn / kFocusOut: the terminal's window gained or lost the
+  // keyboard focus (reported while focus reporting is on).
+  enum class Type { kKey, kKittyFlagsReply, kDeviceAttributesReply, kFocusIn, kFocusOut };
   Type type = Type::kKey;
   KeyEventKind kind = KeyEventKind::kPress;
   std::optional<Key> key;         // the PC key for the ordinary input; empty for keys that give

@@ -197,8 +197,12 @@ void TerminalFrontEnd::Wake() {
 void TerminalFrontEnd::ReadInput(double now_ms) {
   std::array<char, kReadChunk> buffer;
   ssize_t count = ::read(input_fd_, buffer.data(), buffer.size());
-  if (count == 0) {
-    // The terminal has gone: end as a hang-up does, terminal restored.
+  const bool gone =
+      count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+  if (gone) {
+    // The terminal has gone: nobody is at the keys any more, so nothing
+    // stays held; then end as a hang-up does, terminal restored.
+    ReleaseHeldKeys();
     ::raise(SIGHUP);
     return;
   }
@@ -228,6 +232,13 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
       graphics_renderer_.SetSixel(sixel_);
       frame_due_ = true;
       return;
+    case DecodedInput::Type::kFocusOut:
+      // A release the terminal will never report (the key let go in another
+      // window) must not leave an axis running.
+      ReleaseHeldKeys();
+      return;
+    case DecodedInput::Type::kFocusIn:
+      return;
     case DecodedInput::Type::kKey:
       break;
   }
@@ -254,7 +265,20 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
 void TerminalFrontEnd::DeliverScanCodes(const std::vector<std::uint8_t>& codes) {
   // The step loop takes the byte and clears it; a newer code replaces an
   // older one not yet taken, as the PC's keyboard interrupt did.
-  for (std::uint8_t code : codes) raw_keys_.last_scan_code.store(code);
+  for (std::uint8_t code : codes) {
+    raw_keys_.last_scan_code.store(code);
+    held_.set(code & ~kReleaseBit, (code & kReleaseBit) == 0);
+  }
+}
+
+void TerminalFrontEnd::ReleaseHeldKeys() {
+  if (!capturing_) return;
+  inference_.Reset();
+  std::vector<std::uint8_t> releases;
+  for (std::size_t code = 0; code < held_.size(); ++code) {
+    if (held_.test(code)) releases.push_back(static_cast<std::uint8_t>(code | kReleaseBit));
+  }
+  DeliverScanCodes(releases);
 }
 
 void TerminalFrontEnd::FollowCapture(double now_ms) {
@@ -262,7 +286,11 @@ void TerminalFrontEnd::FollowCapture(double now_ms) {
   if (capture != capturing_) {
     capturing_ = capture;
     inference_.Reset();
+    held_.reset();
     modes_.SetKittyFlags(capture ? kKittyCaptureFlags : kKittyTypingFlags);
+    // Only while something can move: focus reports would otherwise arrive
+    // as input the program has no use for.
+    modes_.SetFocusReports(capture);
   }
   if (capturing_) {
     std::vector<std::uint8_t> codes;

@@ -4,9 +4,12 @@
 // screen (copied under its lock), the keyboard queue and the raw scan-code
 // byte. While raw capture is on, every press and release goes to that byte
 // instead of the queue: from the kitty keyboard protocol where the terminal
-// offers it, else with releases inferred from the end of auto-repeat.
+// offers it, else with releases inferred from the end of auto-repeat. Keys
+// still held count as released when the terminal reports that it lost the
+// focus, or goes away.
 #pragma once
 
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -55,6 +58,8 @@ class TerminalFrontEnd {
   void ReadInput(double now_ms);
   void Dispatch(const DecodedInput& input, double now_ms);
   void DeliverScanCodes(const std::vector<std::uint8_t>& codes);
+  // Every key still held counts as released (focus lost, terminal gone).
+  void ReleaseHeldKeys();
   void FollowCapture(double now_ms);
   void UpdateTerminalSize();
   void DrawFrame(double now_ms);
@@ -78,6 +83,7 @@ class TerminalFrontEnd {
   bool showing_graphics_ = false;
   std::uint64_t drawn_graphics_generation_ = 0;
   ReleaseInference inference_;
+  std::bitset<kReleaseBit> held_;  // set-1 codes pressed and not yet released during capture
 
   std::mutex mutex_;
   std::condition_variable done_;

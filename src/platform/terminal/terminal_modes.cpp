@@ -1,8 +1,6 @@
 // Entering and leaving the terminal's raw mode, and restoring it on signals.
 #include "platform/terminal/terminal_modes.h"
 
-#include "platform/ports/emergency_stop.h"
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "platform/ports/emergency_stop.h"
 
 namespace orvane {
 namespace {
@@ -22,11 +22,14 @@ constexpr std::string_view kEnterSequences =
     "\x1b[?u"      // kitty keyboard protocol: which flags are on?
     "\x1b[c";      // primary device attributes: every terminal answers
 constexpr std::string_view kLeaveSequences =
+    "\x1b[?1004l"  // no focus reports, whether or not a jog had them on
     "\x1b[0m"
     "\x1b[?7h"
     "\x1b>"
     "\x1b[?25h"
     "\x1b[?1049l";
+constexpr std::string_view kFocusReportsOn = "\x1b[?1004h";
+constexpr std::string_view kFocusReportsOff = "\x1b[?1004l";
 constexpr std::string_view kKittyPush = "\x1b[>1u";
 constexpr std::string_view kKittyPop = "\x1b[<u";
 
@@ -128,6 +131,11 @@ void TerminalModes::EnableKitty() {
 void TerminalModes::SetKittyFlags(int flags) {
   if (!kitty_ || !entered_) return;
   Write("\x1b[=" + std::to_string(flags) + ";1u");
+}
+
+void TerminalModes::SetFocusReports(bool on) {
+  if (!entered_) return;
+  Write(on ? kFocusReportsOn : kFocusReportsOff);
 }
 
 void TerminalModes::Write(std::string_view bytes) const {

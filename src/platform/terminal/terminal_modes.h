@@ -38,6 +38,8 @@ class TerminalModes {
   // Once the terminal has confirmed the kitty protocol.
   void EnableKitty();
   void SetKittyFlags(int flags);
+  // Focus reports (CSI I / CSI O) on or off; leaving turns them off.
+  void SetFocusReports(bool on);
 
   void Write(std::string_view bytes) const;
 

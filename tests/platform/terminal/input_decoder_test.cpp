@@ -69,6 +69,11 @@ DecodedInput FlagsReply(int flags) {
   reply.value = flags;
   return reply;
 }
+DecodedInput Focus(DecodedInput::Type type) {
+  DecodedInput focus;
+  focus.type = type;
+  return focus;
+}
 DecodedInput AttributesReply(int value = 0) {
   DecodedInput reply;
   reply.type = DecodedInput::Type::kDeviceAttributesReply;
@@ -217,7 +222,7 @@ const std::vector<DecoderCase>& Cases() {
        {Named("Esc"), Named("Enter"), Named("Esc"), Named("Bksp")}},
 
       // Unknown and malformed sequences.
-      {"unknown", "\033[99~\033[1;2;3A\033[?1049h\033[>0;1u\033[I\033[3;0~\033[1x"s, {}},
+      {"unknown", "\033[99~\033[1;2;3A\033[?1049h\033[>0;1u\033[3;0~\033[1x"s, {}},
       {"sequence broken by a control code", "\033[1;\r"s, {Named("Enter")}},
 
       // Kitty keyboard protocol.
@@ -262,6 +267,10 @@ const std::vector<DecoderCase>& Cases() {
        "\033[?1u\033[?0u\033[?u\033[?62;22c\033[?6c\033[>1;10;0c\033[?64;1;4;22c"s,
        {FlagsReply(1), FlagsReply(0), FlagsReply(0), AttributesReply(), AttributesReply(),
         AttributesReply(kDeviceHasSixel)}},
+      // Focus reports; SS3 O and CSI with parameters are not focus reports.
+      {"focus",
+       "\033[O\033[I\033[1O\033OA"s,
+       {Focus(DecodedInput::Type::kFocusOut), Focus(DecodedInput::Type::kFocusIn), Named("Up")}},
 
       // Bracketed paste: text only.
       {"paste",

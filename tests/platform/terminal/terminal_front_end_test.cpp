@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace orvane {
@@ -37,7 +39,9 @@ class PseudoTerminal {
     // The front-end's output must be read, or a full buffer would stall it.
     drain_ = std::thread([this] {
       char buffer[4096];
-      while (::read(master_, buffer, sizeof buffer) > 0) {
+      for (ssize_t count; (count = ::read(master_, buffer, sizeof buffer)) > 0;) {
+        std::lock_guard lock(mutex_);
+        output_.append(buffer, static_cast<std::size_t>(count));
       }
     });
   }
@@ -51,8 +55,15 @@ class PseudoTerminal {
   void Type(std::string_view bytes) const {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  // Everything the front-end wrote so far.
+  std::string Output() {
+    std::lock_guard lock(mutex_);
+    return output_;
+  }
 
  private:
+  std::mutex mutex_;
+  std::string output_;
   int master_ = -1;
   int slave_ = -1;
   bool ok_ = false;
@@ -99,6 +110,64 @@ TEST(TerminalFrontEndTest, KeysGoToTheQueueOrDuringCaptureToTheScanCodeByteOnly)
 
     raw.capture_on = false;
   }
+}
+
+// Runs a front-end on the pseudo-terminal until the end of the scope.
+struct RunningFrontEnd {
+  explicit RunningFrontEnd(PseudoTerminal& pty)
+      : front_end(screen, graphics, keys, raw, pty.slave(), pty.slave()),
+        loop([this] { front_end.Run(); }) {}
+  ~RunningFrontEnd() {
+    front_end.Stop();
+    loop.join();
+  }
+  TextScreen screen;
+  Framebuffer graphics;
+  KeyQueue keys;
+  RawKeys raw;
+  TerminalFrontEnd front_end;
+  std::thread loop;
+};
+
+TEST(TerminalFrontEndTest, KittyReleasesEndAHoldAndALostFocusReleasesWhatIsHeld) {
+  constexpr std::string_view kFocusOn = "\x1b[?1004h";
+  constexpr std::string_view kFocusOff = "\x1b[?1004l";
+  constexpr std::uint8_t kUp = 0x48;
+  constexpr std::uint8_t kLeft = 0x4B;
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  RunningFrontEnd run(pty);
+  ASSERT_TRUE(Eventually([&] {
+    termios modes{};
+    return ::tcgetattr(pty.slave(), &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+  }));
+  pty.Type("\x1b[?0u\x1b[?62c");  // a terminal that speaks the kitty protocol
+  ASSERT_TRUE(Eventually([&] { return pty.Output().find("\x1b[>1u") != std::string::npos; }));
+  EXPECT_EQ(pty.Output().find(kFocusOn), std::string::npos) << "focus reports only while capturing";
+
+  run.raw.capture_on = true;
+  ASSERT_TRUE(Eventually([&] { return pty.Output().find(kFocusOn) != std::string::npos; }));
+  pty.Type("\x1b[A");
+  ASSERT_TRUE(Eventually([&] { return run.raw.last_scan_code.load() == kUp; }));
+  // Longer than any inferred release could take: a kitty terminal's key
+  // stays held until the terminal reports its release.
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_EQ(run.raw.last_scan_code.load(), kUp);
+  pty.Type("\x1b[1;1:3A");
+  EXPECT_TRUE(Eventually([&] { return run.raw.last_scan_code.load() == (kUp | kReleaseBit); }));
+
+  pty.Type("\x1b[D");
+  ASSERT_TRUE(Eventually([&] { return run.raw.last_scan_code.load() == kLeft; }));
+  pty.Type("\x1b[O");  // the window lost the focus; the release will never come
+  EXPECT_TRUE(Eventually([&] { return run.raw.last_scan_code.load() == (kLeft | kReleaseBit); }));
+
+  run.raw.capture_on = false;
+  EXPECT_TRUE(Eventually([&] {
+    const std::string output = pty.Output();
+    return output.rfind(kFocusOff) != std::string::npos &&
+           output.rfind(kFocusOff) > output.rfind(kFocusOn);
+  }));
+  EXPECT_FALSE(run.keys.TakeKey().has_value());
 }
 
 }  // namespace
