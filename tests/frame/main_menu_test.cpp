@@ -52,7 +52,8 @@ TEST(MainMenuTest, KeysOutsideTheChoicesRedrawWithoutEcho) {
   t.keys.Type("0a ");
   t.keys.Press(ExtendedKey(kScanUp));
   t.keys.Type("\r");
-  t.keys.Press(CharacterKey(kKeyCtrlP));
+  t.keys.Press(CharacterKey(1));  // Ctrl-A
+  t.keys.Press(ExtendedKey(kScanF1));
   EXPECT_EQ(RunMenu(program), std::nullopt);
   EXPECT_EQ(RowText(t.screen, 20), std::string(19, ' ') + "Choose Option:");
   EXPECT_EQ(RowText(t.screen, 22), "");

@@ -6,7 +6,8 @@
 #
 # A second run, with the sample settings and a project, draws the profile
 # and shows it as braille, then edits the project with the terminal's own
-# Page Down, arrows and Backspace, scrolling the table window both ways.
+# Page Down, arrows and Backspace, scrolling the table window both ways,
+# and jogs the tool until Enter.
 #
 # usage: tmux_session.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -118,6 +119,19 @@ keys PageUp
 keys A B BSpace Enter
 expect_line 1 "Project Title: A  "
 keys Escape
+expect_text "Choose Option:"
+
+# A jog: a tap of Down, then Enter ends it and the menu is drawn again.
+keys 7
+expect_text "Press <RETURN> When Done..."
+keys Down
+sleep 0.2
+keys Enter
+for _ in $(seq 1 100); do
+  if ! pane | grep -qF "When Done"; then break; fi
+  sleep 0.1
+done
+if pane | grep -qF "When Done"; then echo "the jog did not end on Enter"; pane; exit 1; fi
 expect_text "Choose Option:"
 keys 9 y
 for _ in $(seq 1 100); do [ -f "$work/status" ] && break; sleep 0.1; done

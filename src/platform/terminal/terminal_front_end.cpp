@@ -202,7 +202,7 @@ void TerminalFrontEnd::ReadInput(double now_ms) {
   if (gone) {
     // The terminal has gone: nobody is at the keys any more, so nothing
     // stays held; then end as a hang-up does, terminal restored.
-    ReleaseHeldKeys();
+    ReleaseHeldKeys(now_ms);
     ::raise(SIGHUP);
     return;
   }
@@ -235,7 +235,7 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
     case DecodedInput::Type::kFocusOut:
       // A release the terminal will never report (the key let go in another
       // window) must not leave an axis running.
-      ReleaseHeldKeys();
+      ReleaseHeldKeys(now_ms);
       return;
     case DecodedInput::Type::kFocusIn:
       return;
@@ -247,38 +247,48 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
     // A kitty terminal reports the release of every key while capturing,
     // even when the press came in the legacy form (arrows, Home, End).
     if (input.reports_releases || kitty_) {
-      if (input.kind == KeyEventKind::kPress) DeliverScanCodes({input.set1_code});
+      if (input.kind == KeyEventKind::kPress) DeliverScanCodes({input.set1_code}, now_ms);
       if (input.kind == KeyEventKind::kRelease) {
-        DeliverScanCodes({static_cast<std::uint8_t>(input.set1_code | kReleaseBit)});
+        DeliverScanCodes({static_cast<std::uint8_t>(input.set1_code | kReleaseBit)}, now_ms);
       }
       return;
     }
     std::vector<std::uint8_t> codes;
     inference_.Press(input.set1_code, now_ms, codes);
-    DeliverScanCodes(codes);
+    DeliverScanCodes(codes, now_ms);
     return;
   }
   if (input.kind == KeyEventKind::kRelease || !input.key) return;
   keys_.Put(*input.key);
 }
 
-void TerminalFrontEnd::DeliverScanCodes(const std::vector<std::uint8_t>& codes) {
-  // The step loop takes the byte and clears it; a newer code replaces an
-  // older one not yet taken, as the PC's keyboard interrupt did.
+void TerminalFrontEnd::DeliverScanCodes(const std::vector<std::uint8_t>& codes, double now_ms) {
   for (std::uint8_t code : codes) {
-    raw_keys_.last_scan_code.store(code);
+    pending_codes_.push_back(code);
     held_.set(code & ~kReleaseBit, (code & kReleaseBit) == 0);
   }
+  WriteDueScanCode(now_ms);
 }
 
-void TerminalFrontEnd::ReleaseHeldKeys() {
+void TerminalFrontEnd::WriteDueScanCode(double now_ms) {
+  // The step loop reads the byte once a step and a newer code replaces an
+  // older one, as the PC's keyboard interrupt did; codes that come together
+  // (a release and the next press in one read) are spaced out so none is
+  // lost: a lost release would leave a jog running.
+  if (pending_codes_.empty() || now_ms - last_code_ms_ < kScanCodeSpacingMs) return;
+  raw_keys_.last_scan_code.store(pending_codes_.front());
+  pending_codes_.pop_front();
+  last_code_ms_ = now_ms;
+}
+
+void TerminalFrontEnd::ReleaseHeldKeys(double now_ms) {
   if (!capturing_) return;
   inference_.Reset();
   std::vector<std::uint8_t> releases;
   for (std::size_t code = 0; code < held_.size(); ++code) {
     if (held_.test(code)) releases.push_back(static_cast<std::uint8_t>(code | kReleaseBit));
   }
-  DeliverScanCodes(releases);
+  DeliverScanCodes(releases, now_ms);
 }
 
 void TerminalFrontEnd::FollowCapture(double now_ms) {
@@ -287,6 +297,7 @@ void TerminalFrontEnd::FollowCapture(double now_ms) {
     capturing_ = capture;
     inference_.Reset();
     held_.reset();
+    pending_codes_.clear();
     modes_.SetKittyFlags(capture ? kKittyCaptureFlags : kKittyTypingFlags);
     // Only while something can move: focus reports would otherwise arrive
     // as input the program has no use for.
@@ -295,7 +306,7 @@ void TerminalFrontEnd::FollowCapture(double now_ms) {
   if (capturing_) {
     std::vector<std::uint8_t> codes;
     inference_.Tick(now_ms, codes);
-    DeliverScanCodes(codes);
+    DeliverScanCodes(codes, now_ms);
   }
 }
 
@@ -371,6 +382,9 @@ int TerminalFrontEnd::PollTimeoutMs(double now_ms) const {
   if (capturing_) {
     if (auto deadline = inference_.NextDeadlineMs()) {
       timeout = std::min(timeout, *deadline - now_ms);
+    }
+    if (!pending_codes_.empty()) {
+      timeout = std::min(timeout, last_code_ms_ + kScanCodeSpacingMs - now_ms);
     }
   }
   return std::max(0, static_cast<int>(std::ceil(timeout)));

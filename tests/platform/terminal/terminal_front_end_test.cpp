@@ -170,5 +170,56 @@ TEST(TerminalFrontEndTest, KittyReleasesEndAHoldAndALostFocusReleasesWhatIsHeld)
   EXPECT_FALSE(run.keys.TakeKey().has_value());
 }
 
+// The scan codes the byte shows, in order, while the bytes are typed.
+std::vector<std::uint8_t> CodesSeen(PseudoTerminal& pty, RawKeys& raw, std::string_view bytes,
+                                    std::size_t count) {
+  std::vector<std::uint8_t> seen;
+  std::atomic<bool> sampling = true;
+  std::thread sampler([&] {
+    while (sampling) {
+      const std::uint8_t code = raw.last_scan_code.load();
+      if (seen.empty() || seen.back() != code) seen.push_back(code);
+      std::this_thread::sleep_for(200us);
+    }
+  });
+  pty.Type(bytes);
+  for (int i = 0; i < 1000; ++i) {
+    std::this_thread::sleep_for(5ms);
+    if (raw.last_scan_code.load() == kSet1Enter) break;
+  }
+  std::this_thread::sleep_for(50ms);
+  sampling = false;
+  sampler.join();
+  if (seen.size() > count) seen.erase(seen.begin(), seen.end() - static_cast<long>(count));
+  return seen;
+}
+
+TEST(TerminalFrontEndTest, CodesThatComeTogetherAreEachSeenInTurn) {
+  constexpr std::uint8_t kDown = 0x50;
+  const std::vector<std::uint8_t> want{kDown, kDown | kReleaseBit, kSet1Enter};
+  for (bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "releases inferred");
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    RunningFrontEnd run(pty);
+    ASSERT_TRUE(Eventually([&] {
+      termios modes{};
+      return ::tcgetattr(pty.slave(), &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+    }));
+    pty.Type(kitty ? "\x1b[?0u\x1b[?62c" : "\x1b[?62c");
+    if (kitty) {
+      ASSERT_TRUE(Eventually([&] { return pty.Output().find("\x1b[>1u") != std::string::npos; }));
+    }
+    run.raw.capture_on = true;
+    ASSERT_TRUE(Eventually([&] { return pty.Output().find("\x1b[?1004h") != std::string::npos; }));
+    // Down held, then let go and Enter pressed at once: a release lost
+    // behind the press would leave a jog running.
+    pty.Type("\x1b[B");
+    ASSERT_TRUE(Eventually([&] { return run.raw.last_scan_code.load() == kDown; }));
+    EXPECT_EQ(CodesSeen(pty, run.raw, kitty ? "\x1b[1;1:3B\x1b[13u" : "\r", want.size()), want);
+    run.raw.capture_on = false;
+  }
+}
+
 }  // namespace
 }  // namespace orvane
