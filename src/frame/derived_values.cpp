@@ -42,6 +42,17 @@ void LookUpAdaptor(const std::string& adaptor, DerivedValues& derived) {
   // No match keeps what an earlier pass found.
 }
 
+}  // namespace
+
+bool IsGraphicsAdaptorName(std::string_view name) {
+  for (const AdaptorRow& row : kAdaptorTable) {
+    if (name == row.key) return true;
+  }
+  return false;
+}
+
+namespace {
+
 std::uint16_t RaiseAndDelay(std::int16_t& speed) {
   if (speed < kMinimumSpeed) speed = kMinimumSpeed;
   return StepDelay(speed);

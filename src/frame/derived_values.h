@@ -2,6 +2,8 @@
 // the main menu is shown, so parameter changes take effect there.
 #pragma once
 
+#include <string_view>
+
 #include "frame/records.h"
 
 namespace orvane {
@@ -12,6 +14,10 @@ inline constexpr double kTimerTicksPerSecond = 2000000.0;  // the card's timer r
 // The timer ticks per step for a speed in steps per second, rounded halves to
 // even.
 std::uint16_t StepDelay(std::int16_t speed);
+
+// Whether the text (in capitals) names one of the graphics adaptors the
+// display knows: CGA, HGA, EGA or VGA.
+bool IsGraphicsAdaptorName(std::string_view name);
 
 // The settings the machine is built from (the simulated lathe's switches
 // and steps per inch, the card's address).
