@@ -31,7 +31,6 @@ constexpr std::string_view kLocateXTo = "locate x to";
 constexpr std::string_view kAbovePartSurface = " above part surface";
 constexpr std::string_view kAboveMask = "##.###";
 constexpr double kFinishAllowance = 4;  // pass #1 runs a quarter cut depth above the profile
-constexpr double kDegree = kPi / 180;
 
 // A profile may stand this far beyond its bounds before the run refuses it:
 // well inside what a step and the arc chords leave anyway.
@@ -233,6 +232,12 @@ std::string SegmentRefusal(int k, std::string_view what) {
 std::optional<std::string> ProfileRefusal(const Program& program) {
   const ProjectHeader& header = program.header;
   if (!(header.part_diameter > 0)) return "Cannot cut: part diameter must be above 0";
+  // The tool starts the truing from the stock's surface; from a home below
+  // it, the switch stops the way up and every truing cut goes that much
+  // deeper, into the part.
+  if (header.stock_radius > program.parameters.x_axis_home_position + kProfileTolerance) {
+    return "Cannot cut: stock radius is above the X-axis home position";
+  }
   const int count = std::clamp<int>(header.segment_count, 0, kMaxSegments);
   for (int k = 1; k <= count; ++k) {
     const Segment& segment = SegmentNumber(program, k);
@@ -256,27 +261,6 @@ std::optional<std::string> ProfileRefusal(const Program& program) {
     }
   }
   return std::nullopt;
-}
-
-void ArcPoints(const ArcGeometry& arc, double radius, double from, double to,
-               ArcPointTable& table) {
-  table.count = 0;
-  table.complete = true;
-  const double step = to > from ? kDegree : to < from ? -kDegree : 0;
-  double angle = from;
-  auto within = [&] { return (step >= 0 && angle <= to) || (step < 0 && angle >= to); };
-  while (within()) {
-    if (table.count >= kMaxArcPoints) {
-      table.complete = false;
-      return;
-    }
-    table.points.at(static_cast<std::size_t>(table.count)) = {
-        arc.centre_z + radius * std::cos(angle), arc.centre_x + radius * std::sin(angle)};
-    ++table.count;
-    // Equal angles would never advance: the one point is all there is.
-    if (step == 0) return;
-    angle += step;
-  }
 }
 
 bool TrueAndRough(Program& program) {

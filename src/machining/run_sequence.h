@@ -12,6 +12,7 @@
 
 #include "frame/records.h"
 #include "geometry/arc_geometry.h"
+#include "machining/arc_points.h"
 
 namespace orvane {
 
@@ -23,20 +24,6 @@ inline constexpr std::string_view kLocateAbovePart = "locate x to just above par
 inline constexpr std::string_view kFinishPass1 = "finish cut pass #1";
 inline constexpr std::string_view kLocatePartSurface = "locate x to part surface";
 inline constexpr std::string_view kFinishPass2 = "finish cut pass #2";
-
-inline constexpr int kMaxArcPoints = 200;
-
-struct ArcPoint {
-  double z = 0;
-  double x = 0;
-};
-
-// The points of one arc, in the order the tool visits them.
-struct ArcPointTable {
-  std::array<ArcPoint, kMaxArcPoints> points{};  // 0..count-1
-  int count = 0;
-  bool complete = true;  // false when the arc needed more points than the table holds
-};
 
 enum class PassDirection { kForward, kBackward };
 
@@ -54,11 +41,6 @@ bool TrueAndRough(Program& program);
 // One finishing pass over all segments: forward to each end point, backward
 // to each start point. Returns false when a move was aborted.
 bool FinishPass(Program& program, PassDirection direction);
-
-// The points of the arc at whole degrees from `from` toward `to` (radians),
-// `from` included. Equal angles give the one point at `from`; the table never
-// takes more than kMaxArcPoints points.
-void ArcPoints(const ArcGeometry& arc, double radius, double from, double to, ArcPointTable& table);
 
 // Why the run would cut this design wrongly although it passes the design
 // rules check, as the line naming the fault; std::nullopt when it can be cut.

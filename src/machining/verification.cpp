@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "geometry/arc_geometry.h"
+#include "machining/arc_points.h"
 
 namespace orvane {
 namespace {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
-constexpr double kHalfChordRadians = kArcChordDegrees / 2 * std::numbers::pi / 180;
 constexpr int kReportDecimals = 4;
 constexpr std::size_t kNumberTextSize = 32;  // room for any double at those decimals
 
@@ -33,7 +33,7 @@ struct Piece {
   bool arc;
   ArcGeometry geometry;
   double z_min, z_max, x_min, x_max;
-  double sagitta;  // what the 1 degree chords of an arc may leave
+  double allowance;  // what the chords of a coarse arc may leave beyond the tolerances
 };
 
 Piece PieceOf(const Segment& s) {
@@ -48,7 +48,9 @@ Piece PieceOf(const Segment& s) {
   if (!piece.arc) return piece;
   piece.geometry = ComputeArcGeometry(s);
   const double r = std::fabs(s.radius);
-  piece.sagitta = r * (1 - std::cos(kHalfChordRadians));
+  // Both passes step the same span, so one step tells for both.
+  const ArcStep step = ArcStepOf(s.radius, piece.geometry.start_angle, piece.geometry.end_angle);
+  if (step.capped) piece.allowance = ChordSagitta(s.radius, step.radians);
   // The whole circle's box holds the arc, whichever way round it runs.
   piece.z_min = std::min(piece.z_min, piece.geometry.centre_z - r);
   piece.z_max = std::max(piece.z_max, piece.geometry.centre_z + r);
@@ -156,7 +158,9 @@ VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable
   std::vector<Piece> pieces;
   for (int k = 1; k <= count; ++k) {
     const Segment& s = SegmentAt(segments, k);
-    if (IsKnown(s.type)) pieces.push_back(PieceOf(s));
+    if (!IsKnown(s.type)) continue;
+    pieces.push_back(PieceOf(s));
+    if (pieces.back().allowance > 0) report.coarse_arcs.push_back({k, pieces.back().allowance});
   }
   for (const SurfacePoint& p : surface) {
     double nearest = std::numeric_limits<double>::infinity();
@@ -168,7 +172,7 @@ VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable
       const double d = DistanceTo(piece, p);
       if (d < nearest) {
         nearest = d;
-        allowance = piece.sagitta;
+        allowance = piece.allowance;
       }
     }
     if (!std::isfinite(nearest)) continue;
@@ -194,6 +198,10 @@ std::string ReportText(const VerificationReport& report) {
   std::string text;
   text += "gouge " + Inches(report.gouge) + " in at z " + Inches(report.gouge_z) + "\n";
   text += "left  " + Inches(report.left) + " in at z " + Inches(report.left_z) + "\n";
+  for (const CoarseArc& arc : report.coarse_arcs) {
+    text += "segment " + std::to_string(arc.segment) + ": arc cut in even chords, " +
+            Inches(arc.sagitta) + " in more allowed there\n";
+  }
   text += report.within_tolerance ? "OK: within " + Inches(kGougeTolerance) + " in gouge, " +
                                         Inches(kLeftTolerance) + " in left\n"
                                   : "FAIL: outside " + Inches(kGougeTolerance) + " in gouge, " +

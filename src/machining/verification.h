@@ -12,17 +12,23 @@
 
 namespace orvane {
 
-// What a step of 0.00025 in and the 1 degree arc chords leave at most.
+// What the step rounding and the arc chords (within 0.0001 in of their
+// arcs) may leave, everywhere on the profile.
 inline constexpr double kGougeTolerance = 0.0005;
 inline constexpr double kLeftTolerance = 0.001;
-// The arcs are cut as chords of this many degrees.
-inline constexpr double kArcChordDegrees = 1.0;
 
 // A point of the cut stock's surface in the part's coordinates: Z from the
 // start face, X a radius.
 struct SurfacePoint {
   double z = 0;
   double x = 0;
+};
+
+// An arc too long for the point table at its true step, cut in even chords
+// that lie this far from it: allowed on that segment only, and named.
+struct CoarseArc {
+  int segment = 0;
+  double sagitta = 0;
 };
 
 struct VerificationReport {
@@ -32,6 +38,7 @@ struct VerificationReport {
   double left_z = 0;
   bool within_tolerance = true;
   std::size_t points = 0;  // surface points judged
+  std::vector<CoarseArc> coarse_arcs;
 };
 
 // Where a run mounts the bar: the part's start face at machine Z |Z offset|,
@@ -51,7 +58,8 @@ std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_sta
 
 // Judges every point against the project's segments. A point counts as
 // inside where it lies below the profile at its Z; each point is allowed
-// the tolerances, and near an arc of radius r also the sagitta of its chord.
+// the tolerances, and where its nearest segment is a coarse arc also that
+// arc's chord sagitta.
 VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
                                  const std::vector<SurfacePoint>& surface);
 
@@ -59,7 +67,8 @@ VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable
 std::vector<SurfacePoint> CutSurface(const ProjectHeader& header, const StockModel& stock);
 
 // The report as lines for the operator: the gouge and the material left,
-// each with its Z, in inches, and the verdict.
+// each with its Z, in inches, a line per coarse arc, and the verdict, which
+// follows from the lines above it.
 std::string ReportText(const VerificationReport& report);
 
 // The report in one line of the run's message area.

@@ -278,6 +278,8 @@ TEST_F(RunSequenceTest, RefusedDesignsMoveNothing) {
        "Cannot cut: part diameter must be above 0"},
       {"no cut depth", [](RunSequenceTest& f) { f.program.parameters.maximum_cut_depth = 0; },
        "Cannot cut: Maximum Cut Depth must be above 0"},
+      {"stock above home", [](RunSequenceTest& f) { f.Header(3, 0.5, kXHome + 0.01, 5); },
+       "Cannot cut: stock radius is above the X-axis home position"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,6 +314,9 @@ TEST_F(RunSequenceTest, RefusedDesignsWouldBeCutWrongly) {
       {"unknown type", [](RunSequenceTest& f) { f.Put(3, 12, 1, 0.375, 2, 0.375); }, kHorizontal,
        0.04},
       {"overhanging arc", [](RunSequenceTest& f) { f.MakeOverhangingArc(); }, -1, 0.05, true},
+      // The switch stops the way up to the stock: the truing ends 0.01 deep.
+      {"stock above home", [](RunSequenceTest& f) { f.Header(3, 0.5, kXHome + 0.01, 5); }, -1,
+       0.009},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,25 +505,72 @@ TEST_F(RunSequenceTest, PassesMakeOneMovePerStraightSegmentAndOnePerArcPoint) {
   EXPECT_EQ(moves.back().delay, program.derived.finishing_delay);
 }
 
-TEST(RunSequenceArcPoints, WholeDegreesFromTheFromAngleWithinTheTable) {
+TEST(RunSequenceArcPoints, WholeDegreesUpToARadiusOfAbout2Point6) {
   constexpr double kDegree = kPi / 180;
   const ArcGeometry arc{1, 0, 0, 0};
   struct Case {
-    double from_degrees;
-    double to_degrees;
+    double radius, from_degrees, to_degrees;
     int count;
-    bool complete;
-  } cases[] = {
-      {0, 90.5, 91, true}, {90.5, 0, 91, true}, {30, 30, 1, true}, {0, 250, kMaxArcPoints, false}};
+  } cases[] = {{2, 0, 90.5, 91},     {2, 90.5, 0, 91},     {2, 30, 30, 1},
+               {0.75, 10, 93.6, 84}, {2.6, 0, 150.5, 151}, {-0.75, 0, 45, 46}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.to_degrees);
+    SCOPED_TRACE(::testing::Message() << c.radius << " " << c.to_degrees);
     ArcPointTable table;
-    ArcPoints(arc, 2, c.from_degrees * kDegree, c.to_degrees * kDegree, table);
-    EXPECT_EQ(table.count, c.count);
-    EXPECT_EQ(table.complete, c.complete);
+    ArcPoints(arc, c.radius, c.from_degrees * kDegree, c.to_degrees * kDegree, table);
+    ASSERT_EQ(table.count, c.count);
+    EXPECT_TRUE(table.complete);
+    // Exactly the points of whole degrees, the angle stepped as it always was.
+    const double step = c.to_degrees >= c.from_degrees ? kDegree : -kDegree;
+    double angle = c.from_degrees * kDegree;
+    for (int i = 0; i < table.count; ++i, angle += step) {
+      EXPECT_EQ(table.points[static_cast<std::size_t>(i)].z, 1 + c.radius * std::cos(angle)) << i;
+      EXPECT_EQ(table.points[static_cast<std::size_t>(i)].x, c.radius * std::sin(angle)) << i;
+    }
+  }
+}
+
+TEST(RunSequenceArcPoints, LargeArcsGetChordsWithinATenThousandthAndTheTableCoversLongOnes) {
+  constexpr double kDegree = kPi / 180;
+  struct Case {
+    double radius, from_degrees, to_degrees;
+    bool capped;
+  } cases[] = {
+      {150, 88, 92, false},   // a gentle bump over some 10 in
+      {80, 265, 268, false},  // a shallow bowl
+      {30, 95, 89, false},   {450, 90.2, 89.8, false},
+      {10, 0, 150, true},  // a fine step would need 293 points
+      {2, 0, 250, true},   // so would a whole-degree one: 251
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.radius << " " << c.from_degrees);
+    const ArcGeometry arc{0, 0, 0, 0};
     const double from = c.from_degrees * kDegree;
-    EXPECT_NEAR(table.points[0].z, 1 + 2 * std::cos(from), 1e-12);
-    EXPECT_NEAR(table.points[0].x, 2 * std::sin(from), 1e-12);
+    const double to = c.to_degrees * kDegree;
+    const ArcStep step = ArcStepOf(c.radius, from, to);
+    EXPECT_EQ(step.capped, c.capped);
+    ArcPointTable table;
+    ArcPoints(arc, c.radius, from, to, table);
+    ASSERT_TRUE(table.complete);
+    ASSERT_LE(table.count, kMaxArcPoints);
+    ASSERT_GE(table.count, 2);
+    // The chord from each point to the next (and from the last to the end
+    // point, where the pass moves after them) lies within the tolerance, or
+    // within the even division's sagitta where the table set the step.
+    const double allowed = c.capped ? ChordSagitta(c.radius, step.radians) : kChordTolerance;
+    std::vector<ArcPoint> points(table.points.begin(), table.points.begin() + table.count);
+    points.push_back({c.radius * std::cos(to), c.radius * std::sin(to)});
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const double chord = std::hypot(points[i + 1].z - points[i].z, points[i + 1].x - points[i].x);
+      const double sagitta = c.radius - std::sqrt(c.radius * c.radius - chord * chord / 4);
+      EXPECT_LE(sagitta, allowed * (1 + 1e-6)) << i;
+    }
+    // One degree whenever that is fine enough: never a finer step than needed.
+    if (!c.capped) {
+      EXPECT_LE(std::fabs(step.radians), kDegree);
+      if (std::fabs(step.radians) < kDegree) {
+        EXPECT_GT(ChordSagitta(c.radius, std::fabs(step.radians) * 1.01), kChordTolerance);
+      }
+    }
   }
 }
 

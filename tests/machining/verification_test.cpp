@@ -1,15 +1,19 @@
 // Tests of the verification report: a surface on the profile passes; cuts
 // inside it and material left outside are found with their Z, measured
 // normal to the profile (so a steep taper is not over-judged), with the
-// chord allowance on large arcs; and the stock is mapped onto the part.
+// same tolerances on arcs, a chord allowance only where a long arc had to be
+// cut in even chords; and the stock is mapped onto the part.
 #include "machining/verification.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+
+#include "geometry/arc_geometry.h"
 
 namespace orvane {
 namespace {
@@ -114,10 +118,10 @@ TEST(VerificationTest, MaterialLeftBesideAWallIsItsDistanceFromTheWall) {
   EXPECT_FALSE(report.within_tolerance);
 }
 
-TEST(VerificationTest, ArcsAllowTheSagittaOfTheirChords) {
-  // A shallow convex arc of radius 20 over the whole part: its 1 degree
-  // chords dip 20 (1 - cos 0.5 deg) = 0.00076 in, so a 0.0009 gouge passes
-  // there but not on a straight diameter; a concave bowl is judged the same.
+TEST(VerificationTest, ArcsGetTheSameTolerancesAsEverythingElse) {
+  // A shallow convex arc of radius 20 over the whole part, and a concave
+  // bowl: the one-degree chords the run once cut dip 0.00076 in, and a gouge
+  // of 0.0008 beside either arc now fails as it would on a straight diameter.
   constexpr double kBigRadius = 20;
   const double half = kPartLength / 2;
   const double rise = kBigRadius - std::sqrt(kBigRadius * kBigRadius - half * half);
@@ -135,11 +139,43 @@ TEST(VerificationTest, ArcsAllowTheSagittaOfTheirChords) {
     VerificationReport report = VerifyProfile(d.header, d.segments, surface);
     EXPECT_NEAR(report.gouge, 0, kClose) << type;
     EXPECT_NEAR(report.left, 0, kClose) << type;
-    surface.at(surface.size() / 2).x -= 0.0009;
+    EXPECT_TRUE(report.coarse_arcs.empty());
+    surface.at(surface.size() / 2).x -= 0.0008;
     report = VerifyProfile(d.header, d.segments, surface);
-    EXPECT_NEAR(report.gouge, 0.0009, kClose) << type;
-    EXPECT_TRUE(report.within_tolerance) << type;
+    EXPECT_NEAR(report.gouge, 0.0008, kClose) << type;
+    EXPECT_FALSE(report.within_tolerance) << type;
+    EXPECT_NE(ReportText(report).find("FAIL: outside 0.0005 in gouge"), std::string::npos);
+    EXPECT_NE(ReportLine(report).find(": FAIL"), std::string::npos);
   }
+}
+
+TEST(VerificationTest, AnArcTooLongForThePointTableIsAllowedItsChordsThereOnly) {
+  // A half circle of radius 5 needs 249 points at its true step: it is cut
+  // in even chords that dip 5 (1 - cos(pi / 398)) = 0.000156 in, allowed on
+  // that segment and named; the land after it gets the plain tolerances.
+  constexpr double kRadius = 5;
+  constexpr double kLength = 12;
+  Design d = MakeDesign({Piece(kConvexEven, 0, 0, 2 * kRadius, 0, kRadius),
+                         Piece(kHorizontal, 2 * kRadius, 0, kLength, 0)});
+  d.header.part_length = kLength;
+  const auto height = [&](double z) {
+    return z <= 2 * kRadius
+               ? std::sqrt(std::max(0.0, kRadius * kRadius - (z - kRadius) * (z - kRadius)))
+               : 0.0;
+  };
+  std::vector<SurfacePoint> surface = Surface(height, kLength);
+  const auto at = [&](double z) -> SurfacePoint& { return surface.at(std::lround(z / kSpacing)); };
+  at(kRadius).x -= 0.0006;  // on the arc, within 0.0005 + 0.000156
+  VerificationReport report = VerifyProfile(d.header, d.segments, surface);
+  ASSERT_EQ(report.coarse_arcs.size(), 1u);
+  EXPECT_EQ(report.coarse_arcs[0].segment, 1);
+  EXPECT_NEAR(report.coarse_arcs[0].sagitta, kRadius * (1 - std::cos(kPi / 398)), 1e-9);
+  EXPECT_TRUE(report.within_tolerance);
+  EXPECT_NE(ReportText(report).find("segment 1: "), std::string::npos);
+  EXPECT_NE(ReportText(report).find(" 0.0002 in"), std::string::npos);
+  at(11).x -= 0.0006;  // the same on the land
+  report = VerifyProfile(d.header, d.segments, surface);
+  EXPECT_FALSE(report.within_tolerance);
 }
 
 TEST(VerificationTest, StockIsMappedOntoThePart) {
