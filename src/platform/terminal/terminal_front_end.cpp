@@ -263,32 +263,13 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
 }
 
 void TerminalFrontEnd::DeliverScanCodes(const std::vector<std::uint8_t>& codes, double now_ms) {
-  for (std::uint8_t code : codes) {
-    pending_codes_.push_back(code);
-    held_.set(code & ~kReleaseBit, (code & kReleaseBit) == 0);
-  }
-  WriteDueScanCode(now_ms);
-}
-
-void TerminalFrontEnd::WriteDueScanCode(double now_ms) {
-  // The step loop reads the byte once a step and a newer code replaces an
-  // older one, as the PC's keyboard interrupt did; codes that come together
-  // (a release and the next press in one read) are spaced out so none is
-  // lost: a lost release would leave a jog running.
-  if (pending_codes_.empty() || now_ms - last_code_ms_ < kScanCodeSpacingMs) return;
-  raw_keys_.last_scan_code.store(pending_codes_.front());
-  pending_codes_.pop_front();
-  last_code_ms_ = now_ms;
+  feed_.Deliver(codes, now_ms);
 }
 
 void TerminalFrontEnd::ReleaseHeldKeys(double now_ms) {
   if (!capturing_) return;
   inference_.Reset();
-  std::vector<std::uint8_t> releases;
-  for (std::size_t code = 0; code < held_.size(); ++code) {
-    if (held_.test(code)) releases.push_back(static_cast<std::uint8_t>(code | kReleaseBit));
-  }
-  DeliverScanCodes(releases, now_ms);
+  feed_.ReleaseHeld(now_ms);
 }
 
 void TerminalFrontEnd::FollowCapture(double now_ms) {
@@ -296,8 +277,7 @@ void TerminalFrontEnd::FollowCapture(double now_ms) {
   if (capture != capturing_) {
     capturing_ = capture;
     inference_.Reset();
-    held_.reset();
-    pending_codes_.clear();
+    feed_.Reset();
     modes_.SetKittyFlags(capture ? kKittyCaptureFlags : kKittyTypingFlags);
     // Only while something can move: focus reports would otherwise arrive
     // as input the program has no use for.
@@ -383,9 +363,7 @@ int TerminalFrontEnd::PollTimeoutMs(double now_ms) const {
     if (auto deadline = inference_.NextDeadlineMs()) {
       timeout = std::min(timeout, *deadline - now_ms);
     }
-    if (!pending_codes_.empty()) {
-      timeout = std::min(timeout, last_code_ms_ + kScanCodeSpacingMs - now_ms);
-    }
+    if (auto due = feed_.NextDueMs()) timeout = std::min(timeout, *due - now_ms);
   }
   return std::max(0, static_cast<int>(std::ceil(timeout)));
 }

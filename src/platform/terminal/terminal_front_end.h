@@ -9,10 +9,8 @@
 // focus, or goes away.
 #pragma once
 
-#include <bitset>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/graphics/framebuffer.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/raw_keys.h"
+#include "platform/keys/scan_code_feed.h"
 #include "platform/terminal/graphics_renderer.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/release_inference.h"
@@ -33,9 +32,6 @@ class TerminalFrontEnd {
  public:
   static constexpr int kFrameMs = 16;            // display rate, about 60 frames a second
   static constexpr double kNoticeSeconds = 5.0;  // the key release notice on a 25-row terminal
-  // Scan codes are written at least this far apart: longer than the slowest
-  // step (65535 timer ticks of 0.5 us), so the step loop sees every one.
-  static constexpr double kScanCodeSpacingMs = 40;
 
   TerminalFrontEnd(TextScreen& screen, Framebuffer& graphics, KeyQueue& keys, RawKeys& raw_keys,
                    int input_fd, int output_fd);
@@ -62,7 +58,6 @@ class TerminalFrontEnd {
   void ReadInput(double now_ms);
   void Dispatch(const DecodedInput& input, double now_ms);
   void DeliverScanCodes(const std::vector<std::uint8_t>& codes, double now_ms);
-  void WriteDueScanCode(double now_ms);
   // Every key still held counts as released (focus lost, terminal gone).
   void ReleaseHeldKeys(double now_ms);
   void FollowCapture(double now_ms);
@@ -88,9 +83,7 @@ class TerminalFrontEnd {
   bool showing_graphics_ = false;
   std::uint64_t drawn_graphics_generation_ = 0;
   ReleaseInference inference_;
-  std::bitset<kReleaseBit> held_;  // set-1 codes pressed and not yet released during capture
-  std::deque<std::uint8_t> pending_codes_;  // waiting for their turn at the scan-code byte
-  double last_code_ms_ = -kScanCodeSpacingMs;
+  ScanCodeFeed feed_{raw_keys_};
 
   std::mutex mutex_;
   std::condition_variable done_;
