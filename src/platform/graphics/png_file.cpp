@@ -15,36 +15,29 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/pc_palette.h"
+
 namespace orvane {
 namespace {
 
-constexpr int kPaletteColours = 16;
 constexpr int kBytesPerColour = 3;  // red, green, blue
-constexpr std::uint8_t kColourIndexMask = kPaletteColours - 1;
-constexpr int kTwoColourModes[] = {2, 3};
+constexpr int kBitsPerByte = 8;
+constexpr std::uint32_t kByteMask = 0xFF;
 
-using Palette = std::array<png_byte, kPaletteColours * kBytesPerColour>;
+using Palette = std::array<png_byte, kPcColourCount * kBytesPerColour>;
 
-// The sixteen colours of the PC adaptor, 0 to 15.
-constexpr Palette kPcColours = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0x00, 0xAA, 0xAA,  // 0-3
-    0xAA, 0x00, 0x00, 0xAA, 0x00, 0xAA, 0xAA, 0x55, 0x00, 0xAA, 0xAA, 0xAA,  // 4-7
-    0x55, 0x55, 0x55, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0x55, 0xFF, 0xFF,  // 8-11
-    0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF,  // 12-15
-};
-
-constexpr png_byte kFull = 0xFF;
-
+// The PC's colours as the mode shows them, as libpng's red, green, blue bytes.
 Palette PaletteOf(int mode) {
-  for (int two_colour : kTwoColourModes) {
-    if (mode != two_colour) continue;
-    // Black and white only: the foreground of these modes is colour 1,
-    // which the PC's palette would show blue.
-    Palette palette{};
-    for (std::size_t i = kBytesPerColour; i < palette.size(); ++i) palette[i] = kFull;
-    return palette;
+  Palette palette{};
+  for (int index = 0; index < kPcColourCount; ++index) {
+    const std::uint32_t rgb = PcColourOf(mode, static_cast<std::uint8_t>(index));
+    for (int byte = 0; byte < kBytesPerColour; ++byte) {
+      const int shift = (kBytesPerColour - 1 - byte) * kBitsPerByte;
+      palette[static_cast<std::size_t>(index * kBytesPerColour + byte)] =
+          static_cast<png_byte>((rgb >> shift) & kByteMask);
+    }
   }
-  return kPcColours;
+  return palette;
 }
 
 [[noreturn]] void Throw(const std::filesystem::path& path, const std::string& why) {
@@ -100,7 +93,7 @@ void WriteGraphicsPng(const GraphicsSnapshot& snapshot, const std::filesystem::p
   // Indices past the palette would make libpng refuse the picture.
   std::vector<png_byte> indices(snapshot.pixels.size());
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    indices[i] = snapshot.pixels[i] & kColourIndexMask;
+    indices[i] = snapshot.pixels[i] & kPcColourIndexMask;
   }
   const Palette palette = PaletteOf(snapshot.mode);
 
@@ -115,7 +108,7 @@ void WriteGraphicsPng(const GraphicsSnapshot& snapshot, const std::filesystem::p
   image.width = static_cast<png_uint_32>(snapshot.width);
   image.height = static_cast<png_uint_32>(snapshot.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = kPaletteColours;
+  image.colormap_entries = kPcColourCount;
   const int written = png_image_write_to_stdio(&image, pending.file(), 0, indices.data(),
                                                snapshot.width, palette.data());
   const std::string png_message = image.message;

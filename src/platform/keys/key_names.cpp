@@ -95,6 +95,16 @@ std::uint8_t Set1CodeOfCharacter(std::uint8_t character) {
   return kNoSet1Code;
 }
 
+std::uint8_t UsShiftedCharacter(std::uint8_t character) {
+  for (const KeyRun& run : kKeyRuns) {
+    const std::size_t position = run.plain.find(static_cast<char>(character));
+    if (position != std::string_view::npos && position < run.shifted.size()) {
+      return static_cast<std::uint8_t>(run.shifted[position]);
+    }
+  }
+  return character;
+}
+
 std::optional<NamedKey> KeyByName(std::string_view name) {
   for (const NamedEntry& entry : kNamedKeys) {
     if (entry.name == name) return entry.named;

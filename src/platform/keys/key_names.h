@@ -32,4 +32,9 @@ std::optional<NamedKey> KeyByName(std::string_view name);
 // character, with or without Shift; kNoSet1Code for any other byte.
 std::uint8_t Set1CodeOfCharacter(std::uint8_t character);
 
+// What the main-keyboard key that types a character without Shift types with
+// Shift on the US layout ('a' gives 'A', '1' '!', '=' '+'); any other byte
+// comes back as it is.
+std::uint8_t UsShiftedCharacter(std::uint8_t character);
+
 }  // namespace orvane
