@@ -25,6 +25,8 @@ class MachineSetup {
   // Handed to the platform: called with the settings on every pass of the
   // menu. A real card whose ports cannot be opened ends the program.
   std::function<void(const LatheSettings&)> Configurer();
+  // The simulated lathe, for a live view of it; nullptr for the real card.
+  const SimulatedMachine* simulated() const { return simulated_ ? &*simulated_ : nullptr; }
   // The bar the simulated lathe cuts; nullptr for the real card.
   StockModel* stock() { return simulated_ ? &stock_ : nullptr; }
   // Why the real card was refused, once it was.

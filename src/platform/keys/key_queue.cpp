@@ -1,6 +1,8 @@
 // Bounded keyboard queue shared by a front-end thread and the logic thread.
 #include "platform/keys/key_queue.h"
 
+#include "platform/process/process.h"
+
 namespace orvane {
 
 bool KeyQueue::Put(const Key& key) {
@@ -18,8 +20,17 @@ void KeyQueue::Clear() {
   keys_.clear();
 }
 
+void KeyQueue::Close(int status) {
+  {
+    std::lock_guard lock(mutex_);
+    closed_status_ = status;
+  }
+  available_.notify_all();
+}
+
 std::optional<Key> KeyQueue::TakeKey() {
   std::lock_guard lock(mutex_);
+  if (closed_status_) EndProgram(*closed_status_);
   if (keys_.empty()) return std::nullopt;
   Key key = keys_.front();
   keys_.pop_front();
@@ -28,7 +39,8 @@ std::optional<Key> KeyQueue::TakeKey() {
 
 Key KeyQueue::WaitKey() {
   std::unique_lock lock(mutex_);
-  available_.wait(lock, [this] { return !keys_.empty(); });
+  available_.wait(lock, [this] { return !keys_.empty() || closed_status_; });
+  if (closed_status_) EndProgram(*closed_status_);
   Key key = keys_.front();
   keys_.pop_front();
   return key;

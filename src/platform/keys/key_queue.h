@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/keys/keyboard.h"
 
@@ -19,6 +20,9 @@ class KeyQueue final : public Keyboard {
   // Returns false when the queue was full and the key was dropped.
   bool Put(const Key& key);
   void Clear();
+  // Ends the program at the logic's next key read, waiting or not, as the
+  // quit dialog's Y does (the window was closed); any thread.
+  void Close(int status);
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
 
@@ -26,6 +30,7 @@ class KeyQueue final : public Keyboard {
   std::mutex mutex_;
   std::condition_variable available_;
   std::deque<Key> keys_;
+  std::optional<int> closed_status_;
 };
 
 }  // namespace orvane

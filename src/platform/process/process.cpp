@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
+#include "platform/failure.h"
 #include "platform/files/os_error.h"
 
 extern char** environ;
@@ -19,6 +23,9 @@ namespace {
 
 constexpr const char* kDefaultInterpreter = "/bin/sh";
 constexpr const char* kNullDevice = "/dev/null";
+// The system's chosen terminal emulator (Debian's alternative), then xterm.
+constexpr std::array<const char*, 2> kTerminalEmulators{"x-terminal-emulator", "xterm"};
+constexpr const char* kRunOption = "-e";  // both take the program to run after it
 
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
@@ -97,6 +104,28 @@ class HandOver {
   const std::function<void()>& reclaim_;
 };
 
+// The program's path when a folder of PATH holds it as an executable file.
+std::optional<std::string> FindOnPath(const std::string& name) {
+  const std::string path = EnvironmentValue("PATH");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string folder = end > start ? path.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TerminalEmulator() {
+  for (const char* name : kTerminalEmulators) {
+    if (std::optional<std::string> found = FindOnPath(name)) return found;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string CommandInterpreterPath() {
@@ -110,14 +139,22 @@ void SystemProcess::RunCommandInterpreter() {
   // The variable names a program to start, never a command line to parse:
   // it is run directly, with no shell in between.
   std::string path = CommandInterpreterPath();
-  char* argv[] = {path.data(), nullptr};
+  std::vector<char*> argv{path.data(), nullptr};
+  std::string emulator;
+  std::string run_option = kRunOption;
+  if (console_ == Console::kTerminalEmulator) {
+    std::optional<std::string> found = TerminalEmulator();
+    if (!found) Fail(kErrFileNotFound);
+    emulator = *found;
+    argv = {emulator.data(), run_option.data(), path.data(), nullptr};
+  }
   SpawnSettings settings(console_);
   HandOver hand_over(release_, reclaim_);
   InterruptsIgnored interrupts;
 
   pid_t child = 0;
-  int spawn_error =
-      posix_spawnp(&child, path.c_str(), settings.actions(), settings.attributes(), argv, environ);
+  int spawn_error = posix_spawnp(&child, argv[0], settings.actions(), settings.attributes(),
+                                 argv.data(), environ);
   if (spawn_error != 0) FailForErrno(spawn_error);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

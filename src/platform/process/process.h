@@ -31,6 +31,10 @@ class SystemProcess final : public Process {
   enum class Console {
     kShared,    // the interpreter talks to the operator's terminal
     kDetached,  // no terminal (scripted runs): input and output are /dev/null
+    // No terminal, but a display (the window front-end started from a
+    // desktop): the interpreter runs in a terminal emulator of its own,
+    // x-terminal-emulator or else xterm; with neither it fails with code 53.
+    kTerminalEmulator,
   };
 
   explicit SystemProcess(Console console) : console_(console) {}
