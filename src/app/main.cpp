@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/terminal_run.h"
 #include "app/verify_run.h"
+#include "app/window_run.h"
 #include "platform/graphics/graphics_text.h"
 
 namespace {
@@ -76,9 +77,7 @@ int main(int argc, char** argv) {
       case FrontEndKind::kTerminal:
         return RunInTerminal(options);
       case FrontEndKind::kWindow:
-        std::cerr << "orvane: the window front-end is not available in this build yet; use the\n"
-                     "terminal (the default) or --front-end headless --keys FILE\n";
-        return kUsageStatus;
+        return RunInWindow(options);
     }
   } catch (const std::exception& error) {
     std::cerr << "orvane: internal error: " << error.what() << "\n";

@@ -1,5 +1,6 @@
-// The simulated controller card: port decoding, counter 0 in mode 0, and the
-// motors and switches behind the step lines.
+// The simulated controller card: port decoding, counter 0 in mode 0, the
+// motors and switches behind the step lines, and the readout of its state
+// for another thread.
 #include "platform/sim/simulated_card.h"
 
 #include <algorithm>
@@ -43,6 +44,17 @@ bool IsUsableScale(double steps_per_inch) {
   return std::isfinite(steps_per_inch) && steps_per_inch > 0;
 }
 
+// The limit bits one motor's switches make at a position, as 1 = made.
+std::uint8_t SwitchesMadeAt(std::size_t axis, std::int64_t position_steps,
+                            std::int64_t negative_switch_steps,
+                            std::int64_t positive_switch_steps) {
+  if (axis >= kSimAxisCount) return 0;
+  std::uint8_t made = 0;
+  if (position_steps <= negative_switch_steps) made |= kAxisBits[axis].negative_limit;
+  if (position_steps >= positive_switch_steps) made |= kAxisBits[axis].positive_limit;
+  return made;
+}
+
 }  // namespace
 
 SimulatedCard::SimulatedCard(const SimulatedLathe& lathe, VirtualClock& clock)
@@ -64,6 +76,7 @@ SimulatedCard::SimulatedCard(const SimulatedLathe& lathe, Clock& clock, VirtualC
   const CarriageStart start = lathe.start.value_or(home);
   MotorAt(SimAxis::kX).position_steps = ToSteps(start.x_inches, steps_per_inch_);
   MotorAt(SimAxis::kZ).position_steps = ToSteps(start.z_inches, steps_per_inch_);
+  PublishMotors();
   last_now_ticks_ = NowTicks();
 }
 
@@ -91,6 +104,8 @@ void SimulatedCard::Configure(const SimulatedLathe& lathe) {
     motor.positive_switch_steps = ToSteps(setup.positive_switch_inches, steps_per_inch_);
     motor.top_rate_steps_per_second = setup.top_rate_steps_per_second;
   }
+  // Rescaled positions and moved switches are seen at once, not at the next step.
+  PublishMotors();
 }
 
 SimulatedCard::Motor& SimulatedCard::MotorAt(SimAxis axis) {
@@ -119,20 +134,63 @@ std::uint8_t SimulatedCard::MadeSwitches() const {
   std::uint8_t made = 0;
   for (std::size_t i = 0; i < kSimAxisCount; ++i) {
     const Motor& motor = motors_[i];
-    if (motor.position_steps <= motor.negative_switch_steps) made |= kAxisBits[i].negative_limit;
-    if (motor.position_steps >= motor.positive_switch_steps) made |= kAxisBits[i].positive_limit;
+    made |= SwitchesMadeAt(i, motor.position_steps, motor.negative_switch_steps,
+                           motor.positive_switch_steps);
   }
   return made;
 }
 
-std::int64_t SimulatedCard::NowTicks() {
+std::int64_t SimulatedCard::TicksAt(double machine_seconds) const {
   const double scale = virtual_clock_ != nullptr ? kRealTimeRateFactor : rate_factor_;
-  const double ticks = clock_.MachineSeconds() * scale * kTimerHz;
+  const double ticks = machine_seconds * scale * kTimerHz;
   // Rounding to whole ticks keeps steps paced exactly at a top rate from
   // being lost to the last bit of a double.
-  const std::int64_t now = std::llround(std::clamp(ticks, 0.0, kMaxPositionSteps));
-  last_now_ticks_ = std::max(last_now_ticks_, now);
+  return std::llround(std::clamp(ticks, 0.0, kMaxPositionSteps));
+}
+
+std::int64_t SimulatedCard::NowTicks() {
+  last_now_ticks_ = std::max(last_now_ticks_, TicksAt(clock_.MachineSeconds()));
+  published_.now_ticks.store(last_now_ticks_, std::memory_order_relaxed);
   return last_now_ticks_;
+}
+
+void SimulatedCard::PublishMotors() {
+  published_.steps_per_inch.store(steps_per_inch_, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < kSimAxisCount; ++i) {
+    const Motor& motor = motors_[i];
+    Published::Axis& axis = published_.axes[i];
+    axis.position_steps.store(motor.position_steps, std::memory_order_relaxed);
+    axis.negative_switch_steps.store(motor.negative_switch_steps, std::memory_order_relaxed);
+    axis.positive_switch_steps.store(motor.positive_switch_steps, std::memory_order_relaxed);
+  }
+}
+
+SimCardReadout SimulatedCard::Readout() const {
+  SimCardReadout readout;
+  for (std::size_t i = 0; i < kSimAxisCount; ++i) {
+    const Published::Axis& axis = published_.axes[i];
+    const std::int64_t position = axis.position_steps.load(std::memory_order_relaxed);
+    readout.position_steps[i] = position;
+    // From the position read, so the switches always agree with it.
+    readout.made_switches |=
+        SwitchesMadeAt(i, position, axis.negative_switch_steps.load(std::memory_order_relaxed),
+                       axis.positive_switch_steps.load(std::memory_order_relaxed));
+  }
+  readout.steps_per_inch = published_.steps_per_inch.load(std::memory_order_relaxed);
+  readout.output_lines = published_.output_lines.load(std::memory_order_relaxed);
+  const std::int64_t pulse_ticks = published_.last_pulse_ticks.load(std::memory_order_relaxed);
+  const std::int64_t count_ticks = published_.pulse_count_ticks.load(std::memory_order_relaxed);
+  if (pulse_ticks == Published::kNoPulse || count_ticks <= 0) return readout;
+  std::int64_t now_ticks = published_.now_ticks.load(std::memory_order_relaxed);
+  // In real time card time runs on between the card's calls: a move that has
+  // ended shows as ended even though nothing calls the card any more.
+  if (virtual_clock_ == nullptr) now_ticks = std::max(now_ticks, TicksAt(clock_.MachineSeconds()));
+  const double idle_ticks =
+      std::max(static_cast<double>(kIdleAfterDelays * count_ticks), kIdleAfterSeconds * kTimerHz);
+  if (static_cast<double>(now_ticks - pulse_ticks) <= idle_ticks) {
+    readout.rate_steps_per_second = kTimerHz / static_cast<double>(count_ticks);
+  }
+  return readout;
 }
 
 bool SimulatedCard::TimerOutput() {
@@ -163,6 +221,7 @@ void SimulatedCard::Out(std::uint16_t port, std::uint8_t value) {
     WriteLines(value);
   } else if (offset == kOutputLatchPortOffset) {
     output_lines_ = value & kOutputLinesMask;
+    published_.output_lines.store(output_lines_, std::memory_order_relaxed);
   } else if (offset == kCounter0PortOffset) {
     WriteCount(value);
   } else if (offset == kTimerControlPortOffset) {
@@ -183,7 +242,14 @@ void SimulatedCard::WriteLines(std::uint8_t value) {
       have_now = true;
     }
     const bool moved = Step(motors_[i], (value & kAxisBits[i].direction) != 0, now);
-    if (moved && i != static_cast<std::size_t>(SimAxis::kThird)) cut = true;
+    if (!moved) continue;
+    published_.axes[i].position_steps.store(motors_[i].position_steps, std::memory_order_relaxed);
+    if (i != static_cast<std::size_t>(SimAxis::kThird)) cut = true;
+  }
+  if (have_now) {
+    // Pulses, made or lost, are what the driver runs at.
+    published_.pulse_count_ticks.store(loaded_count_ticks_, std::memory_order_relaxed);
+    published_.last_pulse_ticks.store(now, std::memory_order_relaxed);
   }
   // Once per write, so a step of X and Z together cuts along its diagonal.
   if (cut && stock_ != nullptr) CutStock();
@@ -249,6 +315,7 @@ void SimulatedCard::StartCount(std::uint16_t count) {
   // driver's formula assumes (the chip's extra load tick is left out).
   const std::int64_t ticks = count == 0 ? kFullCountTicks : count;
   run_out_ticks_ = NowTicks() + ticks;
+  loaded_count_ticks_ = ticks;
   counting_ = true;
   output_high_ = false;
 }

@@ -3,10 +3,12 @@
 // rate, six active-low limit switches, the output latch, and counter 0 of an
 // 8254 timer at 2 MHz in mode 0 that paces the steps. Time is the given
 // clock's machine time; in virtual time, waiting for the timer moves that
-// clock on to the moment the count runs out.
+// clock on to the moment the count runs out. Readout gives the card's state
+// to another thread (a live view) without ever holding up a step.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +38,17 @@ struct SimStepCounts {
   std::int64_t lost = 0;   // too soon after the last step made, or against the end stop
 };
 
+// The card's state as Readout gives it to another thread.
+struct SimCardReadout {
+  std::array<std::int64_t, kSimAxisCount> position_steps{};  // indexed by SimAxis
+  double steps_per_inch = 0;
+  std::uint8_t made_switches = 0;  // as MadeSwitches gives them
+  std::uint8_t output_lines = 0;
+  // kTimerHz over the count that paced the last step pulse, while pulses
+  // keep coming; 0 before the first pulse and once they have stopped.
+  double rate_steps_per_second = 0;
+};
+
 class SimulatedCard final : public Ports {
  public:
   // Virtual time: reading the lines port while the count runs advances the clock.
@@ -62,6 +75,16 @@ class SimulatedCard final : public Ports {
   // position now and after every step that moves X or Z.
   void AttachStock(StockModel* stock);
 
+  // Safe from any thread while the card is driven on its own: each value is
+  // one the card held since the last step, but two values may be a step
+  // apart. The rate counts as stopped after no pulse for kIdleAfterDelays
+  // delays (at least kIdleAfterSeconds) of card time. In real time that
+  // reads the clock, which must then be one any thread may read (the wall
+  // clock is); in virtual time card time is the latest the card has seen.
+  SimCardReadout Readout() const;
+  static constexpr std::int64_t kIdleAfterDelays = 4;
+  static constexpr double kIdleAfterSeconds = 0.05;
+
  private:
   struct Motor {
     std::int64_t position_steps = 0;
@@ -74,11 +97,35 @@ class SimulatedCard final : public Ports {
   };
   enum class CountAccess { kLowByteOnly, kHighByteOnly, kLowThenHigh };
 
+  // What Readout reads: relaxed atomics stored where the state changes (a
+  // step, a latch write, a pulse, card time read, a new configuration), so a
+  // step costs a few plain stores more and never waits for a reader. The
+  // switches are worked out by the reader from the positions.
+  struct Published {
+    static constexpr std::int64_t kNoPulse = -1;
+    struct Axis {
+      std::atomic<std::int64_t> position_steps{0};
+      std::atomic<std::int64_t> negative_switch_steps{0};
+      std::atomic<std::int64_t> positive_switch_steps{0};
+    };
+    std::array<Axis, kSimAxisCount> axes{};
+    std::atomic<double> steps_per_inch{0};
+    std::atomic<std::uint8_t> output_lines{0};
+    std::atomic<std::int64_t> now_ticks{0};
+    std::atomic<std::int64_t> last_pulse_ticks{kNoPulse};
+    std::atomic<std::int64_t> pulse_count_ticks{0};  // the count loaded before that pulse
+  };
+  static_assert(std::atomic<double>::is_always_lock_free &&
+                std::atomic<std::int64_t>::is_always_lock_free);
+
   SimulatedCard(const SimulatedLathe& lathe, Clock& clock, VirtualClock* virtual_clock,
                 double rate_factor);
   Motor& MotorAt(SimAxis axis);
   const Motor& MotorAt(SimAxis axis) const;
+  std::int64_t TicksAt(double machine_seconds) const;
   std::int64_t NowTicks();
+  // Positions, switches and scale, after the carriage or the settings changed.
+  void PublishMotors();
   bool TimerOutput();
   void WriteLines(std::uint8_t value);
   // True when the motor moved.
@@ -108,6 +155,9 @@ class SimulatedCard final : public Ports {
   bool counting_ = false;
   bool output_high_ = true;
   std::int64_t run_out_ticks_ = 0;
+  std::int64_t loaded_count_ticks_ = 0;  // of the count started last; 0 before any
+
+  Published published_;
 };
 
 }  // namespace orvane

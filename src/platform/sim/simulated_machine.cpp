@@ -18,16 +18,21 @@ void SimulatedMachine::Configure(const LatheSettings& settings) {
   SimulatedLathe lathe = MakeSimulatedLathe(settings, options_);
   if (card_) {
     card_->Configure(lathe);
-  } else if (virtual_clock_ != nullptr) {
-    card_ = std::make_unique<SimulatedCard>(lathe, *virtual_clock_);
   } else {
-    card_ = std::make_unique<SimulatedCard>(lathe, clock_, rate_factor_);
+    std::unique_ptr<SimulatedCard> card =
+        virtual_clock_ != nullptr ? std::make_unique<SimulatedCard>(lathe, *virtual_clock_)
+                                  : std::make_unique<SimulatedCard>(lathe, clock_, rate_factor_);
+    const std::lock_guard lock(parts_mutex_);
+    card_ = std::move(card);
   }
   if (stock_ != nullptr) card_->AttachStock(stock_);
 }
 
 void SimulatedMachine::AttachStock(StockModel* stock) {
-  stock_ = stock;
+  {
+    const std::lock_guard lock(parts_mutex_);
+    stock_ = stock;
+  }
   if (card_) card_->AttachStock(stock_);
 }
 

@@ -2,9 +2,11 @@
 // settings first say where the home switches are (the carriage then stands
 // on them, or where the options put it) and follows every later change of
 // the settings. Before that it answers like an empty slot: nothing.
+// ReadParts hands the card and the stock to a reader on another thread.
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "platform/clock/clock.h"
 #include "platform/ports/ports.h"
@@ -17,7 +19,8 @@ class SimulatedMachine final : public Ports {
  public:
   // Virtual time: the card's waits move the virtual clock on.
   SimulatedMachine(VirtualClock& clock, LatheOptions options);
-  // Real time, optionally scaled.
+  // Real time, optionally scaled. A reader of the card's Readout reads the
+  // clock from its own thread, which the wall clock allows.
   SimulatedMachine(Clock& clock, double rate_factor, LatheOptions options);
 
   void Configure(const LatheSettings& settings);
@@ -28,6 +31,18 @@ class SimulatedMachine final : public Ports {
   // The stock the card cuts, also for a card built later; nullptr for none.
   void AttachStock(StockModel* stock);
 
+  // For a view from another thread (lathe_view.h): calls read(card, stock)
+  // while neither can be built or attached anew. The card is nullptr until
+  // the settings come, the stock nullptr when none is attached; read may use
+  // only what they offer any thread (Readout, Outline).
+  template <typename Read>
+  void ReadParts(Read&& read) const {
+    const std::lock_guard lock(parts_mutex_);
+    const SimulatedCard* card = card_.get();
+    const StockModel* stock = stock_;
+    read(card, stock);
+  }
+
  private:
   VirtualClock* virtual_clock_ = nullptr;
   Clock& clock_;
@@ -35,6 +50,9 @@ class SimulatedMachine final : public Ports {
   LatheOptions options_;
   std::unique_ptr<SimulatedCard> card_;
   StockModel* stock_ = nullptr;
+  // Guards card_ and stock_ against ReadParts only while they are replaced:
+  // the ports never take it, so no step waits for a reader.
+  mutable std::mutex parts_mutex_;
 };
 
 }  // namespace orvane

@@ -1,0 +1,100 @@
+// The window front-end's set-up: the logic on a thread of its own, the
+// window on the main thread, as in the terminal. Menu choice 6 runs the
+// command interpreter in the terminal the program was started from, with a
+// line in the window saying so, or else in a terminal emulator of its own.
+#include "app/window_run.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#include "app/machine_setup.h"
+#include "frame/records.h"
+#include "frame/start_up.h"
+#include "machining/motion_driver.h"
+#include "platform/graphics/graphics_text.h"
+#include "platform/keys/key_queue.h"
+#include "platform/window/window_front_end.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kInternalErrorStatus = 70;
+constexpr const char* kShellNotice =
+    " The command interpreter runs in the terminal orvane was started from: exit it to return.";
+
+}  // namespace
+
+int RunInWindow(const Options& options) {
+  TextScreen screen;
+  Framebuffer graphics;
+  KeyQueue keys;
+  RawKeys raw_keys;
+  WallClock clock;
+  MachineLogFile machine_log;
+  const bool from_terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  SystemProcess process(from_terminal ? SystemProcess::Console::kShared
+                                      : SystemProcess::Console::kTerminalEmulator);
+  GraphicsTextPainter painter(graphics);
+  screen.SetCellPainter(&painter);
+  MachineSetup machine(options, clock, nullptr);
+  WindowFrontEnd front_end(screen, graphics, keys, raw_keys, machine.simulated());
+  if (std::optional<std::string> problem = front_end.Open()) {
+    std::cerr << "orvane: " << *problem << ".\n"
+              << "Use the terminal (the default) or --front-end headless --keys FILE\n";
+    return kUsageStatus;
+  }
+  if (from_terminal) {
+    process.SetHandOver([&] { front_end.SetNotice(kShellNotice); },
+                        [&] { front_end.SetNotice(""); });
+  }
+  if (!options.machine_log_file.empty()) {
+    if (std::optional<std::string> problem =
+            machine_log.Open(options.machine_log_file, clock, machine.PositionsText())) {
+      std::cerr << "orvane: " << *problem << "\n";
+      return kUsageStatus;
+    }
+  }
+  Platform platform{screen,
+                    graphics,
+                    keys,
+                    raw_keys,
+                    clock,
+                    process,
+                    machine.ports(),
+                    options.argument_text,
+                    machine.Configurer(),
+                    machine.stock()};
+
+  int status = kInternalErrorStatus;
+  std::exception_ptr failure;
+  std::thread logic([&] {
+    Program program(platform);
+    program.driver.log = machine_log.log();
+    OutputLinesOffOnExit lines_off(DriverOf(program));
+    try {
+      StartUp(program);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    front_end.Stop();
+  });
+  front_end.Run();
+  logic.join();
+  if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      std::cerr << "orvane: internal error: " << error.what() << "\n";
+    }
+  }
+  return status;
+}
+
+}  // namespace orvane
