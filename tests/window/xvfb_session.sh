@@ -14,6 +14,12 @@ for tool in Xvfb xdotool xwd xwdtopnm pnmdepth ppmhist; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
 
+# In the sanitizer build: the display's own libraries (D-Bus, the GL driver
+# SDL loads and unloads) keep allocations until the process ends, which the
+# leak checker would report as ours; the program's code is leak-checked by
+# the unit tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
