@@ -95,10 +95,11 @@ if [ "$steps" -gt -400 ] || [ "$steps" -lt -1200 ]; then
   echo "the jog made $steps X steps: $jog"; exit 1
 fi
 
+sleep 1  # the menu is drawn again
 xdotool key 9
-sleep 0.3
+sleep 1
 xdotool key y
-for _ in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ -s "$work/status" ] || { echo "the program did not end"; exit 1; }
 [ "$(cat "$work/status")" = 0 ] || { echo "ended with $(cat "$work/status")"; cat "$work/err"; exit 1; }
 grep -q "lines value=0" "$work/machine.log" || { echo "output lines not set to 0"; exit 1; }

@@ -242,6 +242,8 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
     case DecodedInput::Type::kKey:
       break;
   }
+  // A key typed just after a move ended belongs to the ordinary input.
+  FollowCapture(now_ms);
   if (capturing_) {
     if (input.set1_code == 0) return;
     // A kitty terminal reports the release of every key while capturing,

@@ -156,6 +156,8 @@ void WindowFrontEnd::HandleEvent(const SDL_Event& event, double now_ms) {
 }
 
 void WindowFrontEnd::HandleKey(const SDL_KeyboardEvent& key, double now_ms) {
+  // A key typed just after a move ended belongs to the ordinary input.
+  FollowCapture();
   const bool released = key.type == SDL_KEYUP;
   const PcKeyEvent pc = PcKeyOf(key.keysym.scancode, key.keysym.sym, key.keysym.mod, released);
   if (capturing_) {
