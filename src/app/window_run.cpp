@@ -41,7 +41,8 @@ int RunInWindow(const Options& options) {
   GraphicsTextPainter painter(graphics);
   screen.SetCellPainter(&painter);
   MachineSetup machine(options, clock, nullptr);
-  WindowFrontEnd front_end(screen, graphics, keys, raw_keys, machine.simulated());
+  DriverReadout readout;
+  WindowFrontEnd front_end(screen, graphics, keys, raw_keys, machine.simulated(), &readout);
   if (std::optional<std::string> problem = front_end.Open()) {
     std::cerr << "orvane: " << *problem << ".\n"
               << "Use the terminal (the default) or --front-end headless --keys FILE\n";
@@ -74,6 +75,7 @@ int RunInWindow(const Options& options) {
   std::thread logic([&] {
     Program program(platform);
     program.driver.log = machine_log.log();
+    program.driver.readout = &readout;
     OutputLinesOffOnExit lines_off(DriverOf(program));
     try {
       StartUp(program);

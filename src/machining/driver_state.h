@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/keys/raw_keys.h"
+#include "platform/ports/driver_readout.h"
 
 namespace orvane {
 
@@ -55,6 +56,8 @@ struct DriverState {
 
   // Told of every driver call once it is done; none when no log was asked for.
   MachineLog* log = nullptr;
+  // Kept up to date for a display on another thread; none when none shows it.
+  DriverReadout* readout = nullptr;
 };
 
 }  // namespace orvane

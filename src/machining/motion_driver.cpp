@@ -282,6 +282,12 @@ void JogUntilEnter(MotionDriver& d, std::array<std::int32_t, kAxisCount>& counts
   }
 }
 
+void CountStepsMade(DriverState& state, std::int64_t x_steps, std::int64_t z_steps) {
+  if (state.readout == nullptr) return;
+  state.readout->x_steps.fetch_add(x_steps, std::memory_order_relaxed);
+  state.readout->z_steps.fetch_add(z_steps, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 MotionDriver DriverOf(Program& program) {
@@ -319,6 +325,7 @@ void SetOutputLines(MotionDriver& d, int value) {
   state.output_latch = static_cast<std::uint8_t>((state.output_latch & ~kOutputLineBits) |
                                                  (value & kOutputLineBits));
   d.ports.Out(CardPort(state, kOutputLatchPortOffset), state.output_latch);
+  if (state.readout != nullptr) state.readout->output_lines.store(state.output_latch);
   if (state.log != nullptr) state.log->OutputLines(value, before, state.output_latch);
 }
 
@@ -333,6 +340,7 @@ void MoveSteps(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32
     x = SignedCount(state.axes[kAxisX].remaining, state.axes[kAxisX].negative);
     z = SignedCount(state.axes[kAxisZ].remaining, state.axes[kAxisZ].negative);
     third = SignedCount(state.axes[kAxisThird].remaining, state.axes[kAxisThird].negative);
+    CountStepsMade(state, requested.x - x, requested.z - z);
     if (state.log != nullptr) state.log->Move(requested, state.delay, log_status, {x, third, z});
   };
   state.status = kStatusDone;
@@ -357,6 +365,7 @@ void JogAxes(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32_t
     x = counts[kAxisX];
     z = counts[kAxisZ];
     third = counts[kAxisThird];
+    CountStepsMade(d.state, x - before.x, z - before.z);
     if (d.state.log != nullptr) {
       d.state.log->Jog(before, fast_delay, slow_delay, ended_by_enter, {x, third, z});
     }

@@ -131,6 +131,25 @@ TEST_F(MachineLogTest, JogKeysAreLoggedInTheOrderTheDriverTakesThem) {
             "0.000000 keys x+=72 x-=80 third-=255 third+=254 z-=75 z+=77 position=0,0,0\n");
 }
 
+TEST_F(MachineLogTest, TheReadoutFollowsTheLinesAndTheStepsMade) {
+  DriverReadout readout;
+  state.readout = &readout;
+  InitController(driver, kBase);
+  card.z_switch = -3;
+  SetOutputLines(driver, 3);
+  // The Z- switch stops the move after 3 steps of each axis: only the steps
+  // made count.
+  std::int32_t x = 10, third = 0, z = -10;
+  std::uint16_t delay = kDelay;
+  MoveSteps(driver, x, third, z, delay);
+  EXPECT_EQ(readout.output_lines.load(), 3);
+  EXPECT_EQ(readout.x_steps.load(), 3);
+  EXPECT_EQ(readout.z_steps.load(), -3);
+  state.key_poll = [this] { keys.last_scan_code.store(kSet1Enter); };
+  JogAxes(driver, x, third, z, kDelay, kSlowDelay);  // Enter at once: no step
+  EXPECT_EQ(readout.x_steps.load(), 3);
+}
+
 TEST_F(MachineLogTest, AJogShowsTheCountsBeforeAndAfter) {
   InitController(driver, kBase);
   Taken();

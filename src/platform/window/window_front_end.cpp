@@ -57,8 +57,14 @@ std::optional<std::string> WindowDisplayProblem() {
 }
 
 WindowFrontEnd::WindowFrontEnd(TextScreen& screen, Framebuffer& graphics, KeyQueue& keys,
-                               RawKeys& raw_keys, const SimulatedMachine* lathe)
-    : screen_(screen), graphics_(graphics), keys_(keys), raw_keys_(raw_keys), lathe_(lathe) {}
+                               RawKeys& raw_keys, const SimulatedMachine* lathe,
+                               const DriverReadout* readout)
+    : screen_(screen),
+      graphics_(graphics),
+      keys_(keys),
+      raw_keys_(raw_keys),
+      lathe_(lathe),
+      readout_(readout) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
   if (panel_ != nullptr) SDL_DestroyTexture(panel_);
@@ -216,15 +222,23 @@ void WindowFrontEnd::DrawDisplay(const SDL_Rect& area, double now_ms) {
   const bool phase_on = static_cast<long long>(now_ms / kBlinkHalfMs) % 2 == 0;
   const RgbImage image = PcDisplayImage(text, graphics, phase_on, phase_on);
   if (image.width <= 0 || image.height <= 0) return;
-  Upload(display_, display_width_, display_height_, image.width, image.height,
-         image.pixels.data());
+  Upload(display_, display_width_, display_height_, image.width, image.height, image.pixels.data());
   const DisplayRect fit = FitDisplay(image.width, image.height, area.w, area.h);
   const SDL_Rect target{area.x + fit.x, area.y + fit.y, fit.width, fit.height};
   SDL_RenderCopy(renderer_, display_, nullptr, &target);
 }
 
 void WindowFrontEnd::DrawPanel(const SDL_Rect& area) {
-  const LatheView view = lathe_ != nullptr ? ReadLatheView(*lathe_) : LatheView{};
+  LatheView view;
+  if (lathe_ != nullptr) {
+    view = ReadLatheView(*lathe_);
+  } else if (readout_ != nullptr) {
+    // The real card tells nothing back: only what the driver told it.
+    view.present = true;
+    view.output_lines = readout_->output_lines.load();
+    view.x_steps = readout_->x_steps.load();
+    view.z_steps = readout_->z_steps.load();
+  }
   const PanelImage image = LathePanelImage(view, area.w, area.h, lathe_ == nullptr);
   if (image.width <= 0 || image.height <= 0) return;
   Upload(panel_, panel_width_, panel_height_, image.width, image.height, image.pixels.data());

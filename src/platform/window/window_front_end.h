@@ -19,6 +19,7 @@
 #include "platform/keys/key_queue.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/keys/scan_code_feed.h"
+#include "platform/ports/driver_readout.h"
 #include "platform/sim/simulated_machine.h"
 #include "platform/text/text_screen.h"
 
@@ -34,9 +35,10 @@ class WindowFrontEnd {
   static constexpr int kBlinkHalfMs = 267;  // the PC's blink: about 1.9 times a second
 
   // lathe: the simulated lathe to show beside the display, or nullptr for
-  // the real card (the panel then says the position is not measured).
+  // the real card: the panel then shows what the driver reports (readout)
+  // and says the position is not measured.
   WindowFrontEnd(TextScreen& screen, Framebuffer& graphics, KeyQueue& keys, RawKeys& raw_keys,
-                 const SimulatedMachine* lathe);
+                 const SimulatedMachine* lathe, const DriverReadout* readout);
   ~WindowFrontEnd();
   WindowFrontEnd(const WindowFrontEnd&) = delete;
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
@@ -60,14 +62,15 @@ class WindowFrontEnd {
   void DrawDisplay(const SDL_Rect& area, double now_ms);
   void DrawPanel(const SDL_Rect& area);
   // Fills the texture (made anew when the size changed) with the pixels.
-  void Upload(SDL_Texture*& texture, int& texture_width, int& texture_height, int width,
-              int height, const std::uint32_t* pixels);
+  void Upload(SDL_Texture*& texture, int& texture_width, int& texture_height, int width, int height,
+              const std::uint32_t* pixels);
 
   TextScreen& screen_;
   Framebuffer& graphics_;
   KeyQueue& keys_;
   RawKeys& raw_keys_;
   const SimulatedMachine* lathe_;
+  const DriverReadout* readout_;
   ScanCodeFeed feed_{raw_keys_};
 
   SDL_Window* window_ = nullptr;
