@@ -3,7 +3,11 @@
 # and ends with status 2; on Xvfb it opens the window with the menu (a
 # screenshot shows the PC's grey text on black and the lathe panel), jogs X
 # with a key held down for a second (the machine log shows the jog's
-# steps), and quits with 9 and y, ending with status 0.
+# steps), and quits with 9 and y, ending with status 0. A second run is
+# closed in the middle of a jog, with the key still held (SDL turns the
+# termination signal into the same quit event a window manager's close
+# sends; there is no window manager here): the jog ends, the output lines
+# go to 0 and the status is 0.
 #
 # usage: xvfb_session.sh PROGRAM EXAMPLES_FOLDER
 set -euo pipefail
@@ -103,4 +107,32 @@ for _ in $(seq 1 300); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ -s "$work/status" ] || { echo "the program did not end"; exit 1; }
 [ "$(cat "$work/status")" = 0 ] || { echo "ended with $(cat "$work/status")"; cat "$work/err"; exit 1; }
 grep -q "lines value=0" "$work/machine.log" || { echo "output lines not set to 0"; exit 1; }
+
+rm -f "$work/status" "$work/machine.log"
+(
+  cd "$work"
+  set +e
+  "$program" --front-end window --machine-log "$work/machine.log" shaft < /dev/null \
+    > "$work/out" 2> "$work/err" &
+  echo $! > "$work/pid"
+  wait $!
+  echo "$?" > "$work/status"
+) &
+for _ in $(seq 1 100); do [ -s "$work/pid" ] && grep -q " keys " "$work/machine.log" 2>/dev/null && break; sleep 0.1; done
+sleep 0.5
+window=$(xdotool search --name '^orvane$' 2>/dev/null | head -n 1 || true)
+[ -n "$window" ] || { echo "no window the second time"; exit 1; }
+xdotool windowfocus --sync "$window"
+xdotool key 7
+sleep 0.5
+xdotool keydown Down
+sleep 0.5
+kill -TERM "$(cat "$work/pid")"
+for _ in $(seq 1 300); do [ -s "$work/status" ] && break; sleep 0.1; done
+xdotool keyup Down
+[ -s "$work/status" ] || { echo "closing did not end the program"; exit 1; }
+[ "$(cat "$work/status")" = 0 ] || { echo "closed with $(cat "$work/status")"; cat "$work/err"; exit 1; }
+grep -q " jog " "$work/machine.log" || { echo "the jog was not ended"; exit 1; }
+[ "$(grep " lines " "$work/machine.log" | tail -n 1 | sed -E 's/.* to=([0-9]+).*/\1/')" = 0 ] ||
+  { echo "the output lines were left on"; tail -n 3 "$work/machine.log"; exit 1; }
 echo "ok"
