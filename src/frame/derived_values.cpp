@@ -86,6 +86,11 @@ void DeriveValues(Program& program) {
   }
   MotionDriver driver = DriverOf(program);
   InitController(driver, parameters.controller_base_address);
+  if (program.driver.readout != nullptr) {
+    const double steps_per_inch =
+        static_cast<double>(parameters.steps_per_revolution) * parameters.screw_pitch;
+    program.driver.readout->inches_per_step.store(steps_per_inch > 0 ? 1 / steps_per_inch : 0);
+  }
   derived.rapid_delay = RaiseAndDelay(parameters.rapid_traverse_speed);
   derived.finishing_delay = RaiseAndDelay(parameters.finishing_cuts_speed);
   derived.roughing_delay = RaiseAndDelay(parameters.roughing_cuts_speed);

@@ -195,6 +195,12 @@ bool LimitStopsMove(const DriverState& state, std::uint8_t active) {
   return false;
 }
 
+// For a display on another thread: set before and after stepping, never in
+// the step loop.
+void PublishDelay(DriverState& state, std::uint16_t delay_ticks) {
+  if (state.readout != nullptr) state.readout->delay_ticks.store(delay_ticks);
+}
+
 // The step loop. Each cycle (limit test, key test, up to three pulses) must
 // finish within one delay, the shortest 61 ticks = 30.5 us, or the steps lose
 // their spacing: so nothing here allocates, locks or calls the system, and
@@ -252,6 +258,7 @@ void JogStepLoop(MotionDriver& d, std::size_t axis, std::int32_t& count) {
   DriverState& state = d.state;
   RebuildDirectionPattern(state);
   SetOutputLines(d, kJogLinesHeld);
+  PublishDelay(state, state.delay);
   const bool negative = state.axes[axis].negative;
   const std::uint8_t limit_bit = LimitBitOf(axis, negative);
   do {
@@ -261,6 +268,7 @@ void JogStepLoop(MotionDriver& d, std::size_t axis, std::int32_t& count) {
       count += negative ? -1 : 1;
     }
   } while ((d.raw_keys.last_scan_code.load(std::memory_order_relaxed) & kReleaseBit) == 0);
+  PublishDelay(state, 0);
   SetOutputLines(d, kJogLinesReleased);
 }
 
@@ -344,13 +352,16 @@ void MoveSteps(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32
     if (state.log != nullptr) state.log->Move(requested, state.delay, log_status, {x, third, z});
   };
   state.status = kStatusDone;
+  PublishDelay(state, state.delay);
   try {
     if (state.major_total != 0) state.status = RunMoveCycles(d);
   } catch (...) {
     write_back(std::nullopt);  // the caller still learns which steps were made
+    PublishDelay(state, 0);
     throw;
   }
   write_back(state.status);
+  PublishDelay(state, 0);
   delay = state.status;
 }
 

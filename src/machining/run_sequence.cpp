@@ -223,6 +223,24 @@ Extent ExtentOf(const Segment& segment) {
   return e;
 }
 
+// Tells a display when the run began and that it is over, however it ends.
+class RunTimed {
+ public:
+  explicit RunTimed(Program& program) : readout_(program.driver.readout) {
+    if (readout_ != nullptr) {
+      readout_->run_start_seconds.store(program.platform.clock.MachineSeconds());
+    }
+  }
+  ~RunTimed() {
+    if (readout_ != nullptr) readout_->run_start_seconds.store(DriverReadout::kNoRun);
+  }
+  RunTimed(const RunTimed&) = delete;
+  RunTimed& operator=(const RunTimed&) = delete;
+
+ private:
+  DriverReadout* readout_;
+};
+
 std::string SegmentRefusal(int k, std::string_view what) {
   return "Cannot cut: segment " + std::to_string(k) + " " + std::string(what);
 }
@@ -356,6 +374,7 @@ void RunMachine(Program& program) {
 
   // The simulated lathe gets a fresh bar where the run will place the part.
   if (platform.stock != nullptr) MountStock(program.header, *platform.stock);
+  const RunTimed timed(program);
   if (CutProfile(program)) {
     ShowOutputLines(program, kOutputLinesMenu);
     if (platform.stock != nullptr) {
