@@ -17,6 +17,7 @@
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/key_script.h"
+#include "platform/status/position_line.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace orvane {
@@ -118,6 +119,10 @@ int RunHeadless(const Options& options) {
                     machine.Configurer(),
                     machine.stock()};
   Program program(platform);
+  DriverReadout readout;
+  program.driver.readout = &readout;
+  const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock};
+  keyboard.SetStatusWriter([&motion] { return PositionLineText(motion); });
   keyboard.SetStockWriter([&](const std::string& file) {
     return StockDump(program, std::filesystem::path(options.start_folder) / file);
   });

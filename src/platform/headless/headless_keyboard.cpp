@@ -134,6 +134,9 @@ void HeadlessKeyboard::RunDueItems() {
       case ScriptItemKind::kStock:
         WriteStock(item.file);
         break;
+      case ScriptItemKind::kStatus:
+        WriteStatus();
+        break;
       case ScriptItemKind::kPress:
       case ScriptItemKind::kHold: {
         const double held_seconds = item.kind == ScriptItemKind::kHold ? item.seconds : 0.0;
@@ -227,6 +230,13 @@ void HeadlessKeyboard::Finish(int status) {
     WriteScreenDump();
   }
   throw ProgramEnd{end_status_};
+}
+
+void HeadlessKeyboard::WriteStatus() {
+  const std::string line = status_writer_ ? status_writer_() : std::string();
+  screens_ << "=== status " << ++dumps_;
+  if (!line.empty()) screens_ << " · " << line;
+  screens_ << '\n' << std::flush;
 }
 
 void HeadlessKeyboard::WriteScreenDump() {

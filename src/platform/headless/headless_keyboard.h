@@ -76,6 +76,9 @@ class HeadlessKeyboard final : public Keyboard {
     stock_writer_ = std::move(writer);
   }
 
+  // What a <status> item writes: the line below the screen as it stands.
+  void SetStatusWriter(std::function<std::string()> writer) { status_writer_ = std::move(writer); }
+
   // A jog waiting for a key to go down: lets machine time pass to the next
   // thing the script does, and ends the run once the script is used up.
   void IdleWhileCapturing();
@@ -105,6 +108,7 @@ class HeadlessKeyboard final : public Keyboard {
   void WriteAttributeDump();
   void WriteGraphics(const std::string& file);
   void WriteStock(const std::string& file);
+  void WriteStatus();
   double Now() const { return clock_.MachineSeconds(); }
   bool Due(double seconds) const;
 
@@ -125,6 +129,7 @@ class HeadlessKeyboard final : public Keyboard {
   int dumps_ = 0;
   std::function<std::string(const std::string&)> graphics_writer_;
   std::function<StockDump(const std::string&)> stock_writer_;
+  std::function<std::string()> status_writer_;
   int idle_polls_ = 0;
   bool finished_ = false;
   int end_status_ = kScriptDoneStatus;

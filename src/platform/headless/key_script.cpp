@@ -21,6 +21,7 @@ constexpr std::string_view kHold = "hold";
 constexpr std::string_view kWait = "wait";
 constexpr std::string_view kScreen = "screen";
 constexpr std::string_view kAttributes = "attributes";
+constexpr std::string_view kStatus = "status";
 constexpr std::string_view kGraphics = "graphics";
 constexpr std::string_view kStock = "stock";
 constexpr std::string_view kSpaceName = "Space";
@@ -176,13 +177,12 @@ class Parser {
     const std::vector<std::string_view> words = Words(inner);
     const std::string_view action = words.empty() ? std::string_view{} : words.front();
     const std::size_t arguments = words.size() - (words.empty() ? 0 : 1);
-    if (action == kScreen || action == kAttributes) {
+    if (action == kScreen || action == kAttributes || action == kStatus) {
       if (arguments != 0) Fail(line_, Quoted(whole) + " takes nothing after " + Quoted(action));
-      items_.push_back({action == kScreen ? ScriptItemKind::kScreen : ScriptItemKind::kAttributes,
-                        Key{},
-                        kNoSet1Code,
-                        0.0,
-                        {}});
+      const ScriptItemKind kind = action == kScreen       ? ScriptItemKind::kScreen
+                                  : action == kAttributes ? ScriptItemKind::kAttributes
+                                                          : ScriptItemKind::kStatus;
+      items_.push_back({kind, Key{}, kNoSet1Code, 0.0, {}});
     } else if (action == kGraphics || action == kStock) {
       if (arguments != 1) Fail(line_, Quoted(whole) + " needs one file name");
       ScriptItem item{action == kGraphics ? ScriptItemKind::kGraphics : ScriptItemKind::kStock,

@@ -9,6 +9,8 @@
 //   <wait SECONDS>       holds the script for that much machine time
 //   <screen>             a screen dump
 //   <attributes>         a dump of the attribute bytes
+//   <status>             the line below the screen as it stands (the tool's
+//                        position while the machine moves)
 //   <graphics FILE>      the graphics screen as a PNG picture in FILE
 //   <stock FILE>         the simulated lathe's stock judged against the
 //                        project (the report goes with the dumps) and drawn
@@ -27,7 +29,17 @@
 
 namespace orvane {
 
-enum class ScriptItemKind { kKey, kPress, kHold, kWait, kScreen, kAttributes, kGraphics, kStock };
+enum class ScriptItemKind {
+  kKey,
+  kPress,
+  kHold,
+  kWait,
+  kScreen,
+  kAttributes,
+  kGraphics,
+  kStock,
+  kStatus
+};
 
 struct ScriptItem {
   ScriptItemKind kind = ScriptItemKind::kKey;

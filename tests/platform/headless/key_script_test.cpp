@@ -56,8 +56,9 @@ TEST(KeyScriptTest, ItemsOfScripts) {
       {"<hold Up 1.5><hold - 2><hold  Esc   .25 >",
        {Hold(Key{0, 72}, 0x48, 1.5), Hold(Key{'-', 0}, 0x0C, 2.0), Hold(Key{27, 0}, 0x01, 0.25)}},
       {"<wait 2><wait 0><wait 0.125>", {Wait(2.0), Wait(0.0), Wait(0.125)}},
-      {"<screen>x<attributes>",
-       {Dump(ScriptItemKind::kScreen), Typed('x', 0x2D), Dump(ScriptItemKind::kAttributes)}},
+      {"<screen>x<attributes><status>",
+       {Dump(ScriptItemKind::kScreen), Typed('x', 0x2D), Dump(ScriptItemKind::kAttributes),
+        Dump(ScriptItemKind::kStatus)}},
       {"<graphics out/part.png>", {Graphics("out/part.png")}},
       {"<stock cut.png>", {Graphics("cut.png", ScriptItemKind::kStock)}},
   };
