@@ -101,6 +101,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       if (!value(options.settings_file)) return {std::nullopt, "--settings needs a file"};
     } else if (argument == "--picture") {
       if (!value(options.picture_file)) return {std::nullopt, "--picture needs a file"};
+    } else if (argument == "--report") {
+      if (!value(options.report_file)) return {std::nullopt, "--report needs a file"};
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -134,6 +136,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
   }
   if (!options.settings_file.empty()) return {std::nullopt, "--settings belongs to verify"};
   if (!options.picture_file.empty()) return {std::nullopt, "--picture belongs to verify"};
+  if (!options.report_file.empty()) return {std::nullopt, "--report belongs to verify"};
   if (!options.keys_file.empty() && !front_end_given) options.front_end = FrontEndKind::kHeadless;
   if (options.front_end == FrontEndKind::kHeadless && options.keys_file.empty()) {
     return {std::nullopt, "the headless front-end needs --keys FILE"};
@@ -152,7 +155,7 @@ std::string UsageText(const std::string& program_name) {
          "       [--max-time SECONDS]\n"
          "       " +
          program_name +
-         " verify PROJECT [--settings FILE] [--picture FILE]\n"
+         " verify PROJECT [--settings FILE] [--picture FILE] [--report FILE]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
@@ -171,9 +174,12 @@ std::string UsageText(const std::string& program_name) {
          "\n"
          "  verify PROJECT     runs PROJECT on the simulated lathe in virtual time and reports\n"
          "                     how far the cut lies inside and outside the design (status 0\n"
-         "                     within the tolerances, 1 outside them, 2 when it cannot run)\n"
+         "                     within the tolerances, 1 outside them, 2 when it cannot run),\n"
+         "                     the run's machine time and its number of moves\n"
          "  --settings FILE    verify: the settings file (default orvn.def of the folder)\n"
-         "  --picture FILE     verify: write the cut stock beside the design as a PNG\n";
+         "  --picture FILE     verify: write a PNG plot of the cut stock under the design\n"
+         "                     line, with a strip of its deviation against the tolerances\n"
+         "  --report FILE      verify: write the figures and the status as JSON\n";
 }
 
 }  // namespace orvane

@@ -32,6 +32,7 @@ struct Options {
   bool verify = false;
   std::string settings_file;  // verify: the settings to use instead of the working folder's
   std::string picture_file;   // verify: where the PNG of the cut beside the design goes
+  std::string report_file;    // verify: where the figures go as JSON
   // The simulated lathe.
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
@@ -50,7 +51,25 @@ struct VerifyResult {
   VerificationReport report;          // judged only when cut
   std::vector<SurfacePoint> surface;  // the cut stock over the part, in part Z
   std::int64_t steps = 0;             // motor steps made on X and Z
+  double machine_seconds = 0;         // machine time from the run's start to its end
+  std::uint64_t moves = 0;            // motion driver moves the run made
+  // When nothing was cut: why, as the run would show it (the design rules
+  // check's lines, or the "Cannot cut: ..." line); empty when the run
+  // stopped on a question instead.
+  std::vector<std::string> refusal;
 };
+
+// What --report writes: the figures of a run and the status verify ends with.
+struct VerifyFigures {
+  std::string project;  // the project's file name
+  const VerifyResult* result = nullptr;  // none when the run could not be made
+  int status = 0;                        // kVerifyPassed, kVerifyFailed or kVerifyCannotRun
+};
+
+// The figures as a JSON object: project, status (number and word),
+// tolerances, gouge and material left with their Z (null when nothing was
+// cut), coarse arcs, machine time, moves, steps and the refusal's lines.
+std::string VerifyReportJson(const VerifyFigures& figures);
 
 // Runs the whole sequence of rig.program with a stock of the project's
 // stock radius over the part where the run places it, and judges the cut.

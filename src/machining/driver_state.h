@@ -47,6 +47,8 @@ struct DriverState {
   std::uint16_t delay = 0;
   std::uint16_t status = 0;
   std::uint8_t direction_pattern = 0;  // direction bits of the step port, no step bits
+  // MoveSteps calls since the program began: verify reports a run's moves.
+  std::uint64_t moves_made = 0;
 
   // Called each time a jog looks for a pressed key (never inside the step
   // loop). A front-end that runs on the logic thread, as the scripted one

@@ -341,6 +341,7 @@ void MoveSteps(MotionDriver& d, std::int32_t& x, std::int32_t& third, std::int32
                std::uint16_t& delay) {
   RawCapture capture(d.raw_keys);
   DriverState& state = d.state;
+  ++state.moves_made;
   state.delay = delay;
   const StepTriple requested{x, third, z};
   StartMove(state, x, third, z);

@@ -18,6 +18,8 @@ namespace {
 constexpr double kFullTurn = 2 * std::numbers::pi;
 constexpr int kReportDecimals = 4;
 constexpr std::size_t kNumberTextSize = 32;  // room for any double at those decimals
+constexpr long kSecondsPerMinute = 60;
+constexpr long kSecondsPerHour = 3600;
 
 bool IsArc(int type) { return type >= kConcaveDown && type <= kConvexEven; }
 bool IsConvex(int type) { return type >= kConvexDown && type <= kConvexEven; }
@@ -151,17 +153,28 @@ std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_sta
   return surface;
 }
 
-VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
-                                 const std::vector<SurfacePoint>& surface) {
-  VerificationReport report;
+namespace {
+
+// The profile's segments 1..segment count as the judging needs them.
+std::vector<Piece> PiecesOf(const ProjectHeader& header, const SegmentTable& segments,
+                            std::vector<CoarseArc>* coarse_arcs) {
   const int count = std::clamp<int>(header.segment_count, 0, kMaxSegments);
   std::vector<Piece> pieces;
   for (int k = 1; k <= count; ++k) {
     const Segment& s = SegmentAt(segments, k);
     if (!IsKnown(s.type)) continue;
     pieces.push_back(PieceOf(s));
-    if (pieces.back().allowance > 0) report.coarse_arcs.push_back({k, pieces.back().allowance});
+    if (coarse_arcs != nullptr && pieces.back().allowance > 0) {
+      coarse_arcs->push_back({k, pieces.back().allowance});
+    }
   }
+  return pieces;
+}
+
+std::vector<PointDeviation> DeviationsFrom(const std::vector<Piece>& pieces,
+                                           const std::vector<SurfacePoint>& surface) {
+  std::vector<PointDeviation> deviations;
+  deviations.reserve(surface.size());
   for (const SurfacePoint& p : surface) {
     double nearest = std::numeric_limits<double>::infinity();
     double allowance = 0;
@@ -176,19 +189,38 @@ VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable
       }
     }
     if (!std::isfinite(nearest)) continue;
+    deviations.push_back({p.z, p.x < height ? -nearest : nearest, allowance});
+  }
+  return deviations;
+}
+
+}  // namespace
+
+std::vector<PointDeviation> ProfileDeviations(const ProjectHeader& header,
+                                              const SegmentTable& segments,
+                                              const std::vector<SurfacePoint>& surface) {
+  return DeviationsFrom(PiecesOf(header, segments, nullptr), surface);
+}
+
+VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
+                                 const std::vector<SurfacePoint>& surface) {
+  VerificationReport report;
+  const std::vector<Piece> pieces = PiecesOf(header, segments, &report.coarse_arcs);
+  for (const PointDeviation& point : DeviationsFrom(pieces, surface)) {
     ++report.points;
-    if (p.x < height) {
-      if (nearest > report.gouge) {
-        report.gouge = nearest;
-        report.gouge_z = p.z;
+    const double distance = std::fabs(point.deviation);
+    if (point.deviation < 0) {
+      if (distance > report.gouge) {
+        report.gouge = distance;
+        report.gouge_z = point.z;
       }
-      if (nearest > kGougeTolerance + allowance) report.within_tolerance = false;
+      if (distance > kGougeTolerance + point.allowance) report.within_tolerance = false;
     } else {
-      if (nearest > report.left) {
-        report.left = nearest;
-        report.left_z = p.z;
+      if (distance > report.left) {
+        report.left = distance;
+        report.left_z = point.z;
       }
-      if (nearest > kLeftTolerance + allowance) report.within_tolerance = false;
+      if (distance > kLeftTolerance + point.allowance) report.within_tolerance = false;
     }
   }
   return report;
@@ -213,6 +245,19 @@ std::string ReportLine(const VerificationReport& report) {
   return "Stock check: gouge " + Inches(report.gouge) + " in at z " + Inches(report.gouge_z) +
          ", left " + Inches(report.left) + " in at z " + Inches(report.left_z) +
          (report.within_tolerance ? ": OK" : ": FAIL");
+}
+
+std::string MachineTimeText(double seconds) {
+  const long whole = std::isfinite(seconds) && seconds > 0 ? std::lround(seconds) : 0;
+  char text[kNumberTextSize];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / kSecondsPerHour,
+                whole % kSecondsPerHour / kSecondsPerMinute, whole % kSecondsPerMinute);
+  return text;
+}
+
+std::string RunTimeText(double seconds, std::uint64_t moves) {
+  return "time " + MachineTimeText(seconds) + ", " + std::to_string(moves) +
+         (moves == 1 ? " move" : " moves");
 }
 
 }  // namespace orvane

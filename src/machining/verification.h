@@ -4,6 +4,7 @@
 // wall is not judged by a radial distance that exaggerates it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ inline bool StockMounted(const StockModel& stock) { return stock.SampleCount() >
 std::vector<SurfacePoint> StockOverPart(const StockModel& stock, double part_start_z,
                                         double part_length);
 
+// One judged surface point: its signed normal distance from the profile
+// (material left above it positive, a gouge below it negative) and what its
+// nearest segment allows beyond the tolerances (a coarse arc's sagitta).
+struct PointDeviation {
+  double z = 0;
+  double deviation = 0;
+  double allowance = 0;
+};
+
+// The deviation of every surface point that has a segment to be judged
+// against, in the surface's order; VerifyProfile judges these.
+std::vector<PointDeviation> ProfileDeviations(const ProjectHeader& header,
+                                              const SegmentTable& segments,
+                                              const std::vector<SurfacePoint>& surface);
+
 // Judges every point against the project's segments. A point counts as
 // inside where it lies below the profile at its Z; each point is allowed
 // the tolerances, and where its nearest segment is a coarse arc also that
@@ -73,5 +89,11 @@ std::string ReportText(const VerificationReport& report);
 
 // The report in one line of the run's message area.
 std::string ReportLine(const VerificationReport& report);
+
+// A machine time as h:mm:ss, rounded to the whole second.
+std::string MachineTimeText(double seconds);
+
+// How long a run took and how many moves it made: "time 0:11:24, 312 moves".
+std::string RunTimeText(double seconds, std::uint64_t moves);
 
 }  // namespace orvane
