@@ -155,7 +155,8 @@ std::string UsageText(const std::string& program_name) {
          "       [--max-time SECONDS]\n"
          "       " +
          program_name +
-         " verify PROJECT [--settings FILE] [--picture FILE] [--report FILE]\n"
+         " verify PROJECT [--settings FILE] [--picture FILE]\n"
+         "       [--report FILE]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"

@@ -61,7 +61,7 @@ struct VerifyResult {
 
 // What --report writes: the figures of a run and the status verify ends with.
 struct VerifyFigures {
-  std::string project;  // the project's file name
+  std::string project;                   // the project's file name
   const VerifyResult* result = nullptr;  // none when the run could not be made
   int status = 0;                        // kVerifyPassed, kVerifyFailed or kVerifyCannotRun
 };
@@ -77,8 +77,10 @@ std::string VerifyReportJson(const VerifyFigures& figures);
 // on a question) leaves cut false.
 VerifyResult VerifyProject(VerifyRig& rig);
 
-// Prints the report to standard output; the status says whether the cut is
-// within the tolerances, outside them, or could not be made.
+// Prints the report to standard output, then the run's machine time and
+// moves, or when nothing was cut, why; writes the picture and the JSON
+// report when asked. The status says whether the cut is within the
+// tolerances, outside them, or could not be made.
 int RunVerify(const Options& options);
 
 }  // namespace orvane

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "geometry/profile_display.h"
@@ -30,6 +32,8 @@ constexpr int kMessageBottom = 2;
 constexpr std::string_view kLocateXTo = "locate x to";
 constexpr std::string_view kAbovePartSurface = " above part surface";
 constexpr std::string_view kAboveMask = "##.###";
+constexpr std::string_view kMachinePrefix = "Machine ";
+constexpr std::string_view kTimeEnd = ".  ";
 constexpr double kFinishAllowance = 4;  // pass #1 runs a quarter cut depth above the profile
 
 // A profile may stand this far beyond its bounds before the run refuses it:
@@ -375,11 +379,17 @@ void RunMachine(Program& program) {
   // The simulated lathe gets a fresh bar where the run will place the part.
   if (platform.stock != nullptr) MountStock(program.header, *platform.stock);
   const RunTimed timed(program);
+  const double start_seconds = platform.clock.MachineSeconds();
+  const std::uint64_t start_moves = program.driver.moves_made;
   if (CutProfile(program)) {
     ShowOutputLines(program, kOutputLinesMenu);
     if (platform.stock != nullptr) {
       screen.WriteLine(ReportLine(VerifyProfile(program.header, program.segments,
                                                 CutSurface(program.header, *platform.stock))));
+      // The report fills its row; the time goes before the prompt on the next.
+      const std::string time = RunTimeText(platform.clock.MachineSeconds() - start_seconds,
+                                           program.driver.moves_made - start_moves);
+      screen.Write(std::string(kMachinePrefix) + time + std::string(kTimeEnd));
     }
     PressAnyKey(program);
   }

@@ -1,10 +1,12 @@
-// The verify command's picture: the cut stock filled up to its surface and
-// the designed profile drawn over it, so a gouge shows as stock missing
-// below the design line.
+// The pictures of a cut: the cut stock filled up to its surface and the
+// designed profile drawn over it, so a gouge shows as stock missing below
+// the design line; and verify's plot, whose deviation strip shows a gouge
+// leaving the tolerance band where it is along Z.
 #include "machining/profile_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +21,9 @@ constexpr double kSurfaceStep = 0.0005;
 constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kCyan = 3;
 constexpr std::uint8_t kYellow = 14;
+constexpr std::uint8_t kGreen = 2;
+constexpr std::uint8_t kLightRed = 12;
+constexpr std::uint8_t kWhite = 15;
 
 struct ProfilePictureTest : ::testing::Test {
   ProfilePictureTest() {
@@ -39,6 +44,23 @@ struct ProfilePictureTest : ::testing::Test {
       if (p.pixels[static_cast<std::size_t>(row) * p.width + column] == colour) ++count;
     }
     return count;
+  }
+  // The surface exactly on the design: the lands at the part radius, the
+  // arc's bowl down to x 0 between z 1 and 2.
+  static std::vector<SurfacePoint> DesignSurface() {
+    std::vector<SurfacePoint> surface;
+    const int samples = static_cast<int>(std::lround(kLength / kSurfaceStep));
+    for (int i = 0; i <= samples; ++i) {
+      const double z = i * kSurfaceStep;
+      const double across = z - 1.5;
+      const double x =
+          z > 1 && z < 2 ? kRadius - std::sqrt(kRadius * kRadius - across * across) : kRadius;
+      surface.push_back({z, x});
+    }
+    return surface;
+  }
+  static std::uint8_t At(const GraphicsSnapshot& p, int column, int row) {
+    return p.pixels.at(static_cast<std::size_t>(row) * p.width + column);
   }
   ProjectHeader header;
   SegmentTable segments;
@@ -75,6 +97,77 @@ TEST_F(ProfilePictureTest, NoSurfaceAndNoSegmentsGiveABlankPictureWithinBounds) 
   const GraphicsSnapshot p = ProfilePicture(header, segments, {{-5, 99}, {99, -5}});
   EXPECT_EQ(p.pixels.size(), static_cast<std::size_t>(p.width) * p.height);
   EXPECT_EQ(CountInColumn(p, p.width / 2, kYellow), 0);
+}
+
+TEST_F(ProfilePictureTest, ThePlotsStripLeavesTheToleranceBandWhereTheCutIsGouged) {
+  // A gouge 0.0008 deep (0.0005 allowed) from z 0.4 to 0.6 on the first land.
+  constexpr double kGougeDepth = 0.0008;
+  constexpr double kGougeFrom = 0.4;
+  constexpr double kGougeTo = 0.6;
+  std::vector<SurfacePoint> surface = DesignSurface();
+  for (SurfacePoint& point : surface) {
+    if (point.z >= kGougeFrom - 1e-9 && point.z <= kGougeTo + 1e-9) point.x -= kGougeDepth;
+  }
+  const VerificationReport report = VerifyProfile(header, segments, surface);
+  ASSERT_FALSE(report.within_tolerance);
+  const GraphicsSnapshot p =
+      CutPlot(header, segments, surface, report, ProfileDeviations(header, segments, surface),
+              "GROOVE.PRJ", "12-24-2026");
+  ASSERT_EQ(p.width, kCutPlotWidth);
+  ASSERT_EQ(p.height, kCutPlotHeight);
+  ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(p.width) * p.height);
+
+  const CutPlotLayout layout = CutPlotLayoutOf(header, report);
+  const int gouge_row = layout.StripRow(-kGougeDepth);
+  const int band_bottom = layout.StripRow(-kGougeTolerance);
+  const int band_top = layout.StripRow(kLeftTolerance);
+  const int zero_row = layout.StripRow(0);
+  // The strip's scale shows the band and the gouge clearly apart.
+  ASSERT_GT(gouge_row, band_bottom + 2);
+  ASSERT_LT(band_top, zero_row - 2);
+  // Inside the gouge the curve runs in red under the band...
+  EXPECT_EQ(At(p, layout.Column(0.5), gouge_row), kLightRed);
+  EXPECT_EQ(At(p, layout.Column(0.55), gouge_row), kLightRed);
+  // ...and on the lands on either side it runs white at 0, in the band.
+  for (const double z : {0.2, 0.35, 0.7, 2.5}) {
+    EXPECT_EQ(At(p, layout.Column(z), zero_row), kWhite) << z;
+    for (int row = gouge_row - 2; row <= gouge_row + 2; ++row) {
+      EXPECT_NE(At(p, layout.Column(z), row), kLightRed) << z << " row " << row;
+    }
+  }
+  // The band is filled between its edges, away from the curve.
+  EXPECT_EQ(At(p, layout.Column(2.5), (band_top + zero_row) / 2), kGreen);
+  EXPECT_EQ(At(p, layout.Column(2.5), (zero_row + band_bottom) / 2), kGreen);
+  EXPECT_NE(At(p, layout.Column(2.5), gouge_row), kGreen);
+  // The design is drawn over the cut above the strip.
+  EXPECT_GE(CountInColumn(p, layout.Column(2.5), kYellow), 1);
+  EXPECT_GE(CountInColumn(p, layout.Column(2.5), kCyan), 1);
+}
+
+TEST_F(ProfilePictureTest, TheStripsScaleKeepsTheToleranceBandVisibleAndTheWorstPointIn) {
+  const struct {
+    double gouge;
+    double left;
+  } cases[] = {{0, 0}, {0.0003, 0.0002}, {0.004, 0}, {0, 0.006}, {0.25, 0}, {0, 3}};
+  for (const auto& c : cases) {
+    VerificationReport report;
+    report.gouge = c.gouge;
+    report.left = c.left;
+    const CutPlotLayout layout = CutPlotLayoutOf(header, report);
+    const int strip = layout.strip_bottom - layout.strip_top;
+    const int band = layout.StripRow(-kGougeTolerance) - layout.StripRow(kLeftTolerance);
+    // The band never fills more than half the strip nor less than a tenth.
+    EXPECT_LE(band, strip / 2) << c.gouge << " " << c.left;
+    EXPECT_GE(band, strip / 10) << c.gouge << " " << c.left;
+    // A worst point within six tolerances lies inside the strip.
+    const double worst = std::max(c.gouge, c.left);
+    if (worst <= 6 * kLeftTolerance) {
+      EXPECT_GE(layout.half_span, worst);
+    }
+    // Beyond the strip a deviation is held at its edge.
+    EXPECT_EQ(layout.StripRow(-1e6), layout.strip_bottom);
+    EXPECT_EQ(layout.StripRow(1e6), layout.strip_top);
+  }
 }
 
 }  // namespace

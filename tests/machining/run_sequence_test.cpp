@@ -199,7 +199,10 @@ TEST_F(RunSequenceTest, TheCutStockMatchesTheShaftAndAWrongDesignShowsAGouge) {
   card->AttachStock(nullptr);
   EXPECT_EQ(RowText(t.screen, 1),
             "Stock check: gouge 0.0000 in at z 0.0000, left 0.0000 in at z 0.0000: OK");
-  EXPECT_EQ(RowText(t.screen, 2), "Press <RETURN>");
+  // The run's machine time and moves come before the prompt on the next row.
+  const std::string timed = RowText(t.screen, 2);
+  EXPECT_EQ(timed.rfind("Machine time 0:", 0), 0u) << timed;
+  EXPECT_TRUE(timed.ends_with(" moves.  Press <RETURN>")) << timed;
   const std::vector<SurfacePoint> surface = StockOverPart(stock, 0, h.part_length);
   const VerificationReport cut = VerifyProfile(h, program.segments, surface);
   EXPECT_TRUE(cut.within_tolerance);

@@ -2,7 +2,9 @@
 // inside it and material left outside are found with their Z, measured
 // normal to the profile (so a steep taper is not over-judged), with the
 // same tolerances on arcs, a chord allowance only where a long arc had to be
-// cut in even chords; and the stock is mapped onto the part.
+// cut in even chords; the signed deviation of each point the plot draws;
+// the run's time as the operator reads it; and the stock is mapped onto the
+// part.
 #include "machining/verification.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,14 @@ TEST(VerificationTest, FindsGougesAndMaterialLeftNormalToTheProfile) {
     EXPECT_NEAR(report.left, c.left, kClose) << c.name;
     EXPECT_NEAR(c.gouge > 0 ? report.gouge_z : report.left_z, c.z, kClose) << c.name;
     EXPECT_EQ(report.within_tolerance, c.ok) << c.name;
+    // Each point's deviation carries the same distance, signed: a gouge
+    // down, material left up; the points on the profile stay at 0.
+    const std::vector<PointDeviation> deviations = ProfileDeviations(d.header, d.segments, surface);
+    ASSERT_EQ(deviations.size(), surface.size()) << c.name;
+    EXPECT_NEAR(deviations.at(i).deviation, c.left - c.gouge, kClose) << c.name;
+    EXPECT_NEAR(deviations.at(i).z, c.z, kClose) << c.name;
+    EXPECT_NEAR(deviations.at(i - 1).deviation, 0, kClose) << c.name;
+    EXPECT_NEAR(deviations.at(i + 1).deviation, 0, kClose) << c.name;
   }
 }
 
@@ -176,6 +186,26 @@ TEST(VerificationTest, AnArcTooLongForThePointTableIsAllowedItsChordsThereOnly) 
   at(11).x -= 0.0006;  // the same on the land
   report = VerifyProfile(d.header, d.segments, surface);
   EXPECT_FALSE(report.within_tolerance);
+  // The deviations carry the arc's allowance on the arc only.
+  const std::vector<PointDeviation> deviations = ProfileDeviations(d.header, d.segments, surface);
+  const auto deviation_at = [&](double z) { return deviations.at(std::lround(z / kSpacing)); };
+  EXPECT_NEAR(deviation_at(kRadius).allowance, report.coarse_arcs[0].sagitta, 1e-12);
+  EXPECT_NEAR(deviation_at(kRadius).deviation, -0.0006, kClose);
+  EXPECT_EQ(deviation_at(11).allowance, 0);
+  EXPECT_NEAR(deviation_at(11).deviation, -0.0006, kClose);
+}
+
+TEST(VerificationTest, MachineTimeIsWholeSecondsAsHoursMinutesAndSeconds) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {0, "0:00:00"},      {59.4, "0:00:59"},   {59.6, "0:01:00"}, {199.2, "0:03:19"},
+      {3599.5, "1:00:00"}, {36061, "10:01:01"}, {-5, "0:00:00"},   {std::nan(""), "0:00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MachineTimeText(c.seconds), c.text) << c.seconds;
+  EXPECT_EQ(RunTimeText(684, 312), "time 0:11:24, 312 moves");
+  EXPECT_EQ(RunTimeText(1, 1), "time 0:00:01, 1 move");
 }
 
 TEST(VerificationTest, StockIsMappedOntoThePart) {
