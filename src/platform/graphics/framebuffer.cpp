@@ -104,7 +104,7 @@ void Framebuffer::Store(int x, int y, std::uint8_t colour) {
 void Framebuffer::PublishChanges() {
   if (!pixels_changed_) return;
   pixels_changed_ = false;
-  ++generation_;
+  generation_.fetch_add(1, std::memory_order_relaxed);
 }
 
 // One pixel per step along the major axis, each on the ideal line between the
@@ -162,6 +162,7 @@ void Framebuffer::DrawLine(Point from, Point to, std::uint16_t style) {
 void Framebuffer::SetMode(int mode) {
   const ModeRow* row = FindMode(mode);
   if (row == nullptr) Fail(kErrIllegalFunctionCall);
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   info_ = row->info;
   colour_mask_ = row->colour_mask;
@@ -169,10 +170,11 @@ void Framebuffer::SetMode(int mode) {
   window_.reset();
   pen_ = Point{static_cast<double>(info_->width / 2), static_cast<double>(info_->height / 2)};
   pixels_changed_ = false;
-  ++generation_;
+  generation_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Framebuffer::SetTextMode() {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   if (!info_) return;
   info_.reset();
@@ -180,7 +182,7 @@ void Framebuffer::SetTextMode() {
   pixels_.clear();
   window_.reset();
   pixels_changed_ = false;
-  ++generation_;
+  generation_.fetch_add(1, std::memory_order_relaxed);
 }
 
 int Framebuffer::Mode() const {
@@ -194,6 +196,7 @@ GraphicsModeInfo Framebuffer::Info() const {
 }
 
 void Framebuffer::Clear() {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   RequireGraphics();
   if (std::any_of(pixels_.begin(), pixels_.end(), [](auto p) { return p != kClearColour; })) {
@@ -204,6 +207,7 @@ void Framebuffer::Clear() {
 }
 
 void Framebuffer::SetLogicalWindow(double x0, double y0, double x1, double y1) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   RequireGraphics();
   for (double value : {x0, y0, x1, y1}) RequireFinite(value);
@@ -215,18 +219,20 @@ void Framebuffer::SetLogicalWindow(double x0, double y0, double x1, double y1) {
   }
   if (window_ == window) return;
   window_ = window;
-  ++generation_;
+  generation_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Framebuffer::ResetLogicalWindow() {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   RequireGraphics();
   if (!window_) return;
   window_.reset();
-  ++generation_;
+  generation_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Framebuffer::Line(double x0, double y0, double x1, double y1, std::uint16_t style) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   RequireGraphics();
   DrawLine(ToScreen(x0, y0), ToScreen(x1, y1), style);
@@ -234,6 +240,7 @@ void Framebuffer::Line(double x0, double y0, double x1, double y1, std::uint16_t
 }
 
 void Framebuffer::Box(double x0, double y0, double x1, double y1) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   RequireGraphics();
   const Point top_left = ToScreen(x0, y0);
@@ -248,6 +255,7 @@ void Framebuffer::Box(double x0, double y0, double x1, double y1) {
 }
 
 void Framebuffer::PlotPoint(double x, double y) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   const GraphicsModeInfo& info = RequireGraphics();
   const Point screen = ToScreen(x, y);
@@ -261,6 +269,7 @@ void Framebuffer::PlotPoint(double x, double y) {
 }
 
 void Framebuffer::LineTo(double x, double y) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   RequireGraphics();
   const Point from = ToScreen(pen_.x, pen_.y);
@@ -295,6 +304,7 @@ PixelBlock Framebuffer::GetBlock(double x0, double y0, double x1, double y1) con
 }
 
 void Framebuffer::PutBlockXor(double x, double y, const PixelBlock& block) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   const GraphicsModeInfo& info = RequireGraphics();
   const Point at = ToScreen(x, y);
@@ -328,6 +338,7 @@ void Framebuffer::PutBlockXor(double x, double y, const PixelBlock& block) {
 }
 
 void Framebuffer::SetPixel(int x, int y, std::uint8_t colour) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   Store(x, y, colour);
   PublishChanges();
@@ -340,6 +351,7 @@ std::uint8_t Framebuffer::PixelAt(int x, int y) const {
 }
 
 void Framebuffer::ScrollPixelRowsUp(int first, int last, int rows, std::uint8_t colour) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   first = std::max(first, 0);
   last = std::min(last, Height() - 1);
@@ -358,6 +370,7 @@ void Framebuffer::ScrollPixelRowsUp(int first, int last, int rows, std::uint8_t 
 }
 
 void Framebuffer::FillRect(int x0, int y0, int x1, int y1, std::uint8_t colour) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   const int left = std::max(std::min(x0, x1), 0);
   const int right = std::min(std::max(x0, x1), Width() - 1);
@@ -376,13 +389,26 @@ GraphicsSnapshot Framebuffer::Snapshot() const {
   snapshot.width = Width();
   snapshot.height = Height();
   snapshot.pixels = pixels_;
-  snapshot.generation = generation_;
+  snapshot.generation = generation_.load(std::memory_order_relaxed);
   return snapshot;
 }
 
 std::uint64_t Framebuffer::Generation() const {
   std::lock_guard lock(mutex_);
-  return generation_;
+  return generation_.load(std::memory_order_relaxed);
+}
+
+void Framebuffer::SetChangeListener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+Framebuffer::ChangeNotice::~ChangeNotice() {
+  // Only the drawing thread changes the generation: a difference is this
+  // call's own change.
+  if (screen_.generation_.load(std::memory_order_relaxed) != before_ && screen_.listener_) {
+    screen_.listener_();
+  }
 }
 
 }  // namespace orvane

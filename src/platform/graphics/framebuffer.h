@@ -7,10 +7,13 @@
 // into the pixels in the mode's character cell (graphics_text.h).
 //
 // Like the text screen it is written by the logic thread under a short lock
-// and copied by the front-ends, which render from the copy.
+// and copied by the front-ends, which render from the copy; a change
+// listener hears of each change after the lock is released.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -91,7 +94,25 @@ class Framebuffer {
   GraphicsSnapshot Snapshot() const;
   std::uint64_t Generation() const;
 
+  // As TextScreen::SetChangeListener: called without the lock after every
+  // call that changed the generation; set while no other thread draws.
+  void SetChangeListener(std::function<void()> listener);
+
  private:
+  // Made before the lock is taken, ended after it is released.
+  class ChangeNotice {
+   public:
+    explicit ChangeNotice(const Framebuffer& screen)
+        : screen_(screen), before_(screen.generation_.load(std::memory_order_relaxed)) {}
+    ~ChangeNotice();
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+
+   private:
+    const Framebuffer& screen_;
+    std::uint64_t before_;
+  };
+
   struct Window {
     double x0, y0, x1, y1;  // x0 < x1, y0 < y1
     bool operator==(const Window&) const = default;
@@ -116,7 +137,9 @@ class Framebuffer {
   std::optional<Window> window_;
   Point pen_{0, 0};  // logical coordinates
   bool pixels_changed_ = false;
-  std::uint64_t generation_ = 0;
+  // Changed under the lock; atomic so a change notice can compare it without.
+  std::atomic<std::uint64_t> generation_{0};
+  std::function<void()> listener_;
 };
 
 }  // namespace orvane

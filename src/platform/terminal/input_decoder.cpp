@@ -31,6 +31,16 @@ constexpr std::size_t kMaxBodyBytes =
 
 constexpr char kCsiIntroducer = '[';
 constexpr char kSs3Introducer = 'O';
+constexpr char kApcIntroducer = '_';      // ESC _: application program command
+constexpr char kStringTerminator = '\\';  // ESC and a backslash end it
+constexpr char kGraphicsReplyMarker = 'G';
+constexpr std::string_view kGraphicsOk = "OK";
+constexpr std::string_view kGraphicsIdKey = "i=";
+constexpr char kGraphicsKeySeparator = ',';
+constexpr char kWindowOpsFinal = 't';
+constexpr int kWindowPixelsReply = 4;  // CSI 4 ; height ; width t
+constexpr int kCellPixelsReply = 6;    // CSI 6 ; height ; width t
+constexpr std::size_t kWindowOpsFields = 3;
 constexpr char kLinuxFunctionIntroducer = '[';  // ESC [ [ A..E
 constexpr char kFirstLinuxFunction = 'A';
 constexpr char kLastLinuxFunction = 'E';
@@ -633,6 +643,48 @@ std::optional<DecodedInput> ReplyInput(std::string_view body, char final_byte) {
   return reply;
 }
 
+// CSI 4 ; height ; width t and CSI 6 ; height ; width t.
+std::optional<DecodedInput> PixelSizeInput(const Parameters& parameters) {
+  if (parameters.fields.size() != kWindowOpsFields) return std::nullopt;
+  for (std::size_t field = 0; field < kWindowOpsFields; ++field) {
+    if (parameters.SubCount(field) != 1 || parameters.At(field) == kAbsent) return std::nullopt;
+  }
+  DecodedInput reply;
+  if (parameters.At(0) == kWindowPixelsReply) {
+    reply.type = DecodedInput::Type::kWindowPixelsReply;
+  } else if (parameters.At(0) == kCellPixelsReply) {
+    reply.type = DecodedInput::Type::kCellPixelsReply;
+  } else {
+    return std::nullopt;
+  }
+  reply.height = parameters.At(1);
+  reply.width = parameters.At(2);
+  return reply;
+}
+
+// G keys ; message: the answer to the start-up graphics query (other ids
+// answer images the program never asks about).
+std::optional<DecodedInput> GraphicsReplyInput(std::string_view body) {
+  if (body.empty() || body.front() != kGraphicsReplyMarker) return std::nullopt;
+  body.remove_prefix(1);
+  const std::size_t separator = body.find(kFieldSeparator);
+  if (separator == std::string_view::npos) return std::nullopt;
+  std::string_view keys = body.substr(0, separator);
+  const std::string_view message = body.substr(separator + 1);
+  bool ours = false;
+  while (!keys.empty()) {
+    const std::size_t end = keys.find(kGraphicsKeySeparator);
+    const std::string_view key = keys.substr(0, end);
+    if (key == std::string(kGraphicsIdKey) + std::to_string(kGraphicsQueryId)) ours = true;
+    keys = end == std::string_view::npos ? std::string_view{} : keys.substr(end + 1);
+  }
+  if (!ours) return std::nullopt;
+  DecodedInput reply;
+  reply.type = DecodedInput::Type::kGraphicsReply;
+  reply.value = message == kGraphicsOk ? kGraphicsSupported : 0;
+  return reply;
+}
+
 std::size_t Utf8Length(std::uint8_t lead) {
   if (lead < kFirstTwoByteLead) return 0;
   if (lead < kFirstThreeByteLead) return kTwoBytes;
@@ -653,6 +705,7 @@ void InputDecoder::Flush(std::vector<DecodedInput>& out) {
   state_ = State::kGround;
   sequence_.clear();
   drop_character_ = false;
+  apc_overlong_ = false;
   if (state == State::kEscape) Emit(LegacyInput(kEscInfo), out);
   // ESC O alone is Alt with O, not the start of a keypad key.
   if (bare_ss3) Emit(AltLetterInput(kSs3Introducer), out);
@@ -680,6 +733,12 @@ void InputDecoder::Step(std::uint8_t byte, std::vector<DecodedInput>& out) {
       return;
     case State::kDiscard:
       Discard(byte, out);
+      return;
+    case State::kApc:
+      Apc(byte);
+      return;
+    case State::kApcEscape:
+      ApcEscape(byte, out);
       return;
   }
 }
@@ -723,6 +782,11 @@ void InputDecoder::Escape(std::uint8_t byte, std::vector<DecodedInput>& out) {
   }
   if (byte == kSs3Introducer) {
     state_ = State::kSs3;
+    return;
+  }
+  if (byte == kApcIntroducer) {
+    state_ = State::kApc;
+    apc_overlong_ = false;
     return;
   }
   state_ = State::kGround;
@@ -835,6 +899,40 @@ void InputDecoder::Discard(std::uint8_t byte, std::vector<DecodedInput>& out) {
   Ground(byte, out);
 }
 
+void InputDecoder::Apc(std::uint8_t byte) {
+  if (byte == kEscByte) {
+    state_ = State::kApcEscape;
+    return;
+  }
+  // The whole string is consumed, however long; only its start is kept.
+  if (sequence_.size() >= kMaxBodyBytes) {
+    apc_overlong_ = true;
+    return;
+  }
+  sequence_.push_back(static_cast<char>(byte));
+}
+
+void InputDecoder::ApcEscape(std::uint8_t byte, std::vector<DecodedInput>& out) {
+  if (byte == static_cast<std::uint8_t>(kStringTerminator)) {
+    state_ = State::kGround;
+    FinishApc(out);
+    return;
+  }
+  // An ESC that does not end the string starts a new sequence; the broken
+  // string is dropped.
+  sequence_.clear();
+  apc_overlong_ = false;
+  state_ = State::kEscape;
+  Escape(byte, out);
+}
+
+void InputDecoder::FinishApc(std::vector<DecodedInput>& out) {
+  const bool overlong = apc_overlong_;
+  apc_overlong_ = false;
+  if (overlong) return;
+  if (const std::optional<DecodedInput> reply = GraphicsReplyInput(sequence_)) Emit(*reply, out);
+}
+
 void InputDecoder::StartUtf8(std::uint8_t lead, bool alt_chord) {
   const std::size_t length = Utf8Length(lead);
   if (length == 0) return;  // a stray continuation byte or a byte UTF-8 never uses
@@ -869,6 +967,10 @@ void InputDecoder::FinishCsi(char final_byte, std::vector<DecodedInput>& out) {
   }
   const std::optional<Parameters> parameters = ParseParameters(body);
   if (!parameters) return;
+  if (final_byte == kWindowOpsFinal) {
+    if (const std::optional<DecodedInput> reply = PixelSizeInput(*parameters)) Emit(*reply, out);
+    return;
+  }
   if (final_byte == kTildeFinal && parameters->fields.size() == 1 && parameters->SubCount(0) == 1) {
     if (parameters->At(0) == kPasteStart) {
       in_paste_ = true;

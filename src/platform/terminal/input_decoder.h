@@ -2,8 +2,9 @@
 // zero + scan code the keyboard buffer would hold, the set-1 code of the
 // physical key for raw capture, and, where the terminal speaks the kitty
 // keyboard protocol, whether it was a press, a repeat or a release. Also
-// picks out the terminal's replies to the front-end's start-up queries and
-// its focus reports.
+// picks out the terminal's replies to the front-end's start-up queries (kitty
+// keyboard flags, kitty graphics, pixel sizes, device attributes) and its
+// focus reports.
 //
 // Sequences are told apart by their whole form; anything unknown, malformed
 // or longer than kMaxSequenceBytes is consumed and dropped, never typed, and
@@ -24,11 +25,26 @@ namespace orvane {
 enum class KeyEventKind { kPress, kRepeat, kRelease };
 
 inline constexpr int kDeviceHasSixel = 1;
+// The image id of the start-up graphics query, and the value of a reply that
+// says the terminal can show such images.
+inline constexpr int kGraphicsQueryId = 31;
+inline constexpr int kGraphicsSupported = 1;
 
 struct DecodedInput {
   // kFocusIn / kFocusOut: the terminal's window gained or lost the
   // keyboard focus (reported while focus reporting is on).
-  enum class Type { kKey, kKittyFlagsReply, kDeviceAttributesReply, kFocusIn, kFocusOut };
+  // kWindowPixelsReply / kCellPixelsReply: the text area's or one cell's
+  // size in pixels (CSI 14 t / CSI 16 t).
+  enum class Type {
+    kKey,
+    kKittyFlagsReply,
+    kDeviceAttributesReply,
+    kGraphicsReply,
+    kWindowPixelsReply,
+    kCellPixelsReply,
+    kFocusIn,
+    kFocusOut
+  };
   Type type = Type::kKey;
   KeyEventKind kind = KeyEventKind::kPress;
   std::optional<Key> key;         // the PC key for the ordinary input; empty for keys that give
@@ -36,7 +52,10 @@ struct DecodedInput {
   std::uint8_t set1_code = 0;     // set-1 press code of the physical key, 0 when unknown
   bool reports_releases = false;  // came in the kitty protocol form (a release will be reported)
   int value = 0;                  // kKittyFlagsReply: the flags the terminal reports;
-                                  // kDeviceAttributesReply: kDeviceHasSixel or 0
+                                  // kDeviceAttributesReply: kDeviceHasSixel or 0;
+                                  // kGraphicsReply: kGraphicsSupported or 0
+  int width = 0;                  // the pixel size replies
+  int height = 0;
 
   friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };
@@ -64,6 +83,8 @@ class InputDecoder {
     kLinuxFunction,  // after ESC [ [ (the Linux console's F1..F5)
     kUtf8,           // inside a multi-byte character
     kDiscard,        // inside a sequence that grew too long
+    kApc,            // after ESC _ (the kitty graphics reply), until ESC backslash
+    kApcEscape,      // an ESC inside it: the string terminator's first byte
   };
 
   void Step(std::uint8_t byte, std::vector<DecodedInput>& out);
@@ -74,6 +95,9 @@ class InputDecoder {
   void LinuxFunction(std::uint8_t byte, std::vector<DecodedInput>& out);
   void Utf8(std::uint8_t byte, std::vector<DecodedInput>& out);
   void Discard(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void Apc(std::uint8_t byte);
+  void ApcEscape(std::uint8_t byte, std::vector<DecodedInput>& out);
+  void FinishApc(std::vector<DecodedInput>& out);
 
   void StartUtf8(std::uint8_t lead, bool alt_chord);
   void Collect(std::uint8_t byte);
@@ -87,6 +111,7 @@ class InputDecoder {
   std::size_t utf8_length_ = 0;  // the length of the character being collected
   bool drop_character_ = false;  // the character being collected follows ESC (an Alt chord)
   bool in_paste_ = false;
+  bool apc_overlong_ = false;  // the string outgrew kMaxSequenceBytes: dropped at its end
 };
 
 }  // namespace orvane

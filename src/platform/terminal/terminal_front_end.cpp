@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t kReadChunk = 4096;
 constexpr std::uint8_t kNoticeAttribute = 0x70;  // black on light grey
+constexpr std::string_view kPixelSizeQuery = "\x1b[14t\x1b[16t";
 constexpr std::string_view kNoticeInferred =
     " This terminal does not report key releases: they are inferred from auto-repeat.";
 
@@ -74,9 +75,13 @@ TerminalFrontEnd::TerminalFrontEnd(TextScreen& screen, Framebuffer& graphics, Ke
     MakeNonBlocking(wake_pipe_[0]);
     MakeNonBlocking(wake_pipe_[1]);
   }
+  screen_.SetChangeListener([this] { OnScreenChanged(); });
+  graphics_.SetChangeListener([this] { OnScreenChanged(); });
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
+  screen_.SetChangeListener(nullptr);
+  graphics_.SetChangeListener(nullptr);
   Finish();
   for (int fd : wake_pipe_) {
     if (fd >= 0) ::close(fd);
@@ -94,11 +99,10 @@ void TerminalFrontEnd::Run() {
     std::array<pollfd, 2> fds{{{wake_pipe_[0], POLLIN, 0}, {input_fd_, POLLIN, 0}}};
     int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(now));
     now = NowMs();
+    bool changed = false;
     if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
-      // A request or a resize: drain the pipe and look at both.
-      std::array<char, 64> drain;
-      while (::read(wake_pipe_[0], drain.data(), drain.size()) > 0) {
-      }
+      // A request, a resize or a change of the screens: look at all of them.
+      changed = DrainWakePipe();
       UpdateTerminalSize();
     }
     if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput(now);
@@ -108,7 +112,17 @@ void TerminalFrontEnd::Run() {
       for (const DecodedInput& input : inputs) Dispatch(input, now);
     }
     FollowCapture(now);
-    DrawFrame(now);
+    // Changes that come faster than the display rate wait for the next frame.
+    if (now - last_frame_ms_ >= kFrameMs) {
+      // A change under way (the answer to a key just handed on, say) is let
+      // finish first: a frame of half of it would hold the rest back a frame.
+      if (changed || change_pending_.load()) {
+        SettleChanges();
+        UpdateTerminalSize();
+        now = NowMs();
+      }
+      DrawFrame(now);
+    }
   }
 }
 
@@ -168,6 +182,7 @@ bool TerminalFrontEnd::HandleRequests() {
       case Request::kReclaim:
         modes_.Enter();
         renderer_.Invalidate();
+        graphics_renderer_.Invalidate();
         frame_due_ = true;
         released_ = false;
         done_.notify_all();
@@ -186,6 +201,30 @@ bool TerminalFrontEnd::HandleRequests() {
         lock.lock();
         break;
     }
+  }
+}
+
+bool TerminalFrontEnd::DrainWakePipe() {
+  std::array<char, 64> drain;
+  while (::read(wake_pipe_[0], drain.data(), drain.size()) > 0) {
+  }
+  // The flag only after the bytes: had it gone first, the byte of a change
+  // made meanwhile could be drained with the flag left set, and no change
+  // would wake the loop again. This way the worst is one wake too many.
+  return change_pending_.exchange(false);
+}
+
+void TerminalFrontEnd::SettleChanges() {
+  // The logic answers a key in a few calls (a cell, the cursor, a line):
+  // the frame waits until they stop, briefly, so it shows all of them and
+  // the next frame is not held back for the display rate.
+  const double until = NowMs() + kMaxSettleMs;
+  const timespec quiet{0, kSettleQuietNs};
+  for (;;) {
+    pollfd wake{wake_pipe_[0], POLLIN, 0};
+    if (::ppoll(&wake, 1, &quiet, nullptr) <= 0) return;
+    DrainWakePipe();
+    if (NowMs() >= until) return;
   }
 }
 
@@ -225,12 +264,30 @@ void TerminalFrontEnd::Dispatch(const DecodedInput& input, double now_ms) {
       frame_due_ = true;
       return;
     case DecodedInput::Type::kDeviceAttributesReply:
-      // Every terminal answers this; one that knows the kitty protocol has
-      // answered that query before it.
+      // Every terminal answers this; one that knows the kitty protocols has
+      // answered those queries before it.
       modes_known_ = true;
       sixel_ = input.value == kDeviceHasSixel;
-      graphics_renderer_.SetSixel(sixel_);
+      ChoosePictureKind();
       frame_due_ = true;
+      return;
+    case DecodedInput::Type::kGraphicsReply:
+      if (input.value == kGraphicsSupported && !kitty_graphics_) {
+        kitty_graphics_ = true;
+        modes_.EnableImageDeletion();
+        ChoosePictureKind();
+        frame_due_ = true;
+      }
+      return;
+    case DecodedInput::Type::kWindowPixelsReply:
+      window_pixel_width_ = input.width;
+      window_pixel_height_ = input.height;
+      UpdatePixelSize();
+      return;
+    case DecodedInput::Type::kCellPixelsReply:
+      cell_pixel_width_ = input.width;
+      cell_pixel_height_ = input.height;
+      UpdatePixelSize();
       return;
     case DecodedInput::Type::kFocusOut:
       // A release the terminal will never report (the key let go in another
@@ -295,16 +352,72 @@ void TerminalFrontEnd::FollowCapture(double now_ms) {
 void TerminalFrontEnd::UpdateTerminalSize() {
   winsize size{};
   if (::ioctl(output_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  const bool changed = size.ws_row != terminal_rows_ || size.ws_col != terminal_columns_ ||
+                       size.ws_xpixel != ioctl_pixel_width_ ||
+                       size.ws_ypixel != ioctl_pixel_height_;
+  if (!changed) return;
+  if (size.ws_row != terminal_rows_ || size.ws_col != terminal_columns_) {
+    // The window's pixels changed with it: ask again (the answer comes as input).
+    window_pixel_width_ = 0;
+    window_pixel_height_ = 0;
+    if (modes_.entered() && modes_known_) modes_.Write(kPixelSizeQuery);
+  }
   terminal_rows_ = size.ws_row;
+  terminal_columns_ = size.ws_col;
+  ioctl_pixel_width_ = size.ws_xpixel;
+  ioctl_pixel_height_ = size.ws_ypixel;
   renderer_.SetTerminalSize(size.ws_row, size.ws_col);
   graphics_renderer_.SetTerminalSize(size.ws_row, size.ws_col);
+  UpdatePixelSize();
   frame_due_ = true;
 }
 
+void TerminalFrontEnd::UpdatePixelSize() {
+  // The terminal's own answer first, then its cell size times the cells,
+  // then what the kernel was told (often nothing).
+  int width = ioctl_pixel_width_;
+  int height = ioctl_pixel_height_;
+  if (cell_pixel_width_ > 0 && cell_pixel_height_ > 0) {
+    width = cell_pixel_width_ * terminal_columns_;
+    height = cell_pixel_height_ * terminal_rows_;
+  }
+  if (window_pixel_width_ > 0 && window_pixel_height_ > 0) {
+    width = window_pixel_width_;
+    height = window_pixel_height_;
+  }
+  graphics_renderer_.SetPixelSize(width, height);
+  frame_due_ = true;
+}
+
+void TerminalFrontEnd::ChoosePictureKind() {
+  PictureKind kind = PictureKind::kBraille;
+  if (sixel_) kind = PictureKind::kSixel;
+  if (kitty_graphics_) kind = PictureKind::kKitty;
+  graphics_renderer_.SetPictureKind(kind);
+}
+
+void TerminalFrontEnd::OnScreenChanged() {
+  // One byte in the pipe is enough however many changes follow it.
+  if (!change_pending_.exchange(true)) Wake();
+}
+
+bool TerminalFrontEnd::FrameWanted() const {
+  if (frame_due_ || screen_.Generation() != drawn_generation_) return true;
+  return showing_graphics_ && graphics_.Generation() != drawn_graphics_generation_;
+}
+
+void TerminalFrontEnd::WriteFrame(const std::string& bytes, double now_ms) {
+  if (bytes.empty()) return;
+  modes_.Write(bytes);
+  last_frame_ms_ = now_ms;
+}
+
 void TerminalFrontEnd::DrawFrame(double now_ms) {
-  if (screen_.Mode() != kTextMode && DrawGraphicsFrame()) return;
+  if (screen_.Mode() != kTextMode && DrawGraphicsFrame(now_ms)) return;
   if (showing_graphics_) {
     showing_graphics_ = false;
+    // An image would stay over the text until deleted.
+    modes_.Write(graphics_renderer_.Leave());
     renderer_.Invalidate();
     frame_due_ = true;
   }
@@ -323,13 +436,12 @@ void TerminalFrontEnd::DrawFrame(double now_ms) {
     }
   }
   if (modes_known_) renderer_.SetStatusLine(ReleaseModeText());
-  std::string bytes = renderer_.Render(snapshot);
-  if (!bytes.empty()) modes_.Write(bytes);
+  WriteFrame(renderer_.Render(snapshot), now_ms);
   drawn_generation_ = snapshot.generation;
   frame_due_ = false;
 }
 
-bool TerminalFrontEnd::DrawGraphicsFrame() {
+bool TerminalFrontEnd::DrawGraphicsFrame(double now_ms) {
   GraphicsSnapshot graphics = graphics_.Snapshot();
   if (graphics.mode == 0) return false;  // the switch is half done: show the text for now
   std::uint64_t generation = screen_.Generation();
@@ -346,8 +458,7 @@ bool TerminalFrontEnd::DrawGraphicsFrame() {
   int cell_height = GraphicsModeInfoOf(graphics.mode)
                         ? GraphicsModeInfoOf(graphics.mode)->cell_height
                         : kCellWidth;
-  std::string bytes = graphics_renderer_.Render(graphics, text, cell_height);
-  if (!bytes.empty()) modes_.Write(bytes);
+  WriteFrame(graphics_renderer_.Render(graphics, text, cell_height), now_ms);
   drawn_generation_ = text.generation;
   drawn_graphics_generation_ = graphics.generation;
   frame_due_ = false;
@@ -357,7 +468,10 @@ bool TerminalFrontEnd::DrawGraphicsFrame() {
 void TerminalFrontEnd::ShowScreenText() { modes_.Write(ScreenText(screen_.Snapshot())); }
 
 int TerminalFrontEnd::PollTimeoutMs(double now_ms) const {
+  // Idle, the loop still looks round once a frame (the capture flag, the
+  // notice); a change held back for the display rate is drawn on time.
   double timeout = kFrameMs;
+  if (FrameWanted()) timeout = std::min(timeout, last_frame_ms_ + kFrameMs - now_ms);
   if (decoder_.HasPending()) {
     timeout = std::min(timeout, last_input_ms_ + InputDecoder::kEscTimeoutMs - now_ms);
   }

@@ -7,8 +7,14 @@
 // offers it, else with releases inferred from the end of auto-repeat. Keys
 // still held count as released when the terminal reports that it lost the
 // focus, or goes away.
+//
+// A change of the text or graphics screen wakes the loop, which draws at
+// once when the last frame is older than kFrameMs; faster changes are
+// gathered into the next frame, so a burst never sends more than the
+// display rate.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -32,6 +38,10 @@ class TerminalFrontEnd {
  public:
   static constexpr int kFrameMs = 16;            // display rate, about 60 frames a second
   static constexpr double kNoticeSeconds = 5.0;  // the key release notice on a 25-row terminal
+  // A frame drawn at once waits until the screens have been quiet this long
+  // (at most kMaxSettleMs): the calls that answer one key come microseconds apart.
+  static constexpr long kSettleQuietNs = 200'000;
+  static constexpr double kMaxSettleMs = 2.0;
 
   TerminalFrontEnd(TextScreen& screen, Framebuffer& graphics, KeyQueue& keys, RawKeys& raw_keys,
                    int input_fd, int output_fd);
@@ -55,6 +65,10 @@ class TerminalFrontEnd {
 
   bool HandleRequests();
   void Wake();
+  // Empties the wake pipe; true when a change of the screens was among it.
+  bool DrainWakePipe();
+  // Waits, briefly, for the screens to stop changing.
+  void SettleChanges();
   void ReadInput(double now_ms);
   void Dispatch(const DecodedInput& input, double now_ms);
   void DeliverScanCodes(const std::vector<std::uint8_t>& codes, double now_ms);
@@ -62,9 +76,16 @@ class TerminalFrontEnd {
   void ReleaseHeldKeys(double now_ms);
   void FollowCapture(double now_ms);
   void UpdateTerminalSize();
+  void UpdatePixelSize();
+  void ChoosePictureKind();
+  // Called by the screens after each change, from the thread that made it.
+  void OnScreenChanged();
+  // Whether something is still to be drawn.
+  bool FrameWanted() const;
   void DrawFrame(double now_ms);
   // Draws the graphics screen; false while no graphics mode is on yet.
-  bool DrawGraphicsFrame();
+  bool DrawGraphicsFrame(double now_ms);
+  void WriteFrame(const std::string& bytes, double now_ms);
   void ShowScreenText();
   int PollTimeoutMs(double now_ms) const;
   std::string ReleaseModeText() const;
@@ -91,8 +112,18 @@ class TerminalFrontEnd {
   bool released_ = false;
   bool stopping_ = false;
 
-  bool kitty_ = false;        // the terminal confirmed the kitty protocol
-  bool sixel_ = false;        // the terminal announced sixel graphics
+  bool kitty_ = false;           // the terminal confirmed the kitty protocol
+  bool sixel_ = false;           // the terminal announced sixel graphics
+  bool kitty_graphics_ = false;  // the terminal took the graphics query's image
+  int terminal_columns_ = kScreenColumns;
+  int ioctl_pixel_width_ = 0;  // the text area in pixels, by whichever source told it
+  int ioctl_pixel_height_ = 0;
+  int window_pixel_width_ = 0;
+  int window_pixel_height_ = 0;
+  int cell_pixel_width_ = 0;
+  int cell_pixel_height_ = 0;
+  std::atomic<bool> change_pending_{false};  // a wake for a screen change is in the pipe
+  double last_frame_ms_ = -kFrameMs;
   bool modes_known_ = false;  // its answer (or its silence) is in
   bool capturing_ = false;
   double last_input_ms_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/ports/emergency_stop.h"
+#include "platform/terminal/kitty_image.h"
 
 namespace orvane {
 namespace {
@@ -19,8 +20,14 @@ constexpr std::string_view kEnterSequences =
     "\x1b[?1049h"  // alternate screen, cursor saved
     "\x1b="        // keypad in application mode
     "\x1b[?7l"     // no automatic wrap: the screen is drawn cell by cell
-    "\x1b[?u"      // kitty keyboard protocol: which flags are on?
-    "\x1b[c";      // primary device attributes: every terminal answers
+    "\x1b[?u";     // kitty keyboard protocol: which flags are on?
+// After the graphics query: the text area's and a cell's size in pixels, and
+// last the primary device attributes, which every terminal answers, so every
+// other answer is in when that one comes.
+constexpr std::string_view kQueriesAfterGraphics =
+    "\x1b[14t"
+    "\x1b[16t"
+    "\x1b[c";
 constexpr std::string_view kLeaveSequences =
     "\x1b[?1004l"  // no focus reports, whether or not a jog had them on
     "\x1b[0m"
@@ -39,7 +46,7 @@ struct EmergencyRestore {
   int output_fd = -1;
   int input_fd = -1;
   termios saved{};
-  std::array<char, 64> bytes{};
+  std::array<char, 128> bytes{};
   std::size_t length = 0;
 };
 EmergencyRestore g_restore;
@@ -48,8 +55,11 @@ int g_resize_fd = -1;
 constexpr std::array<int, 9> kFatalSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                            SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
-void ArmRestore(int input_fd, int output_fd, const termios& saved, bool kitty) {
+void ArmRestore(int input_fd, int output_fd, const termios& saved, bool kitty, bool delete_image) {
+  // Not armed while the bytes change: a signal now finds none half written.
+  g_restore.armed.store(false);
   std::string bytes;
+  if (delete_image) bytes += KittyDeleteImage();
   if (kitty) bytes += kKittyPop;
   bytes += kLeaveSequences;
   g_restore.length = std::min(bytes.size(), g_restore.bytes.size());
@@ -107,14 +117,17 @@ void TerminalModes::Enter() {
   raw.c_cc[VTIME] = 0;
   if (have_saved_) ::tcsetattr(input_fd_, TCSAFLUSH, &raw);
   Write(kEnterSequences);
+  Write(KittyGraphicsQuery());
+  Write(kQueriesAfterGraphics);
   if (kitty_) Write(kKittyPush);
   entered_ = true;
-  ArmRestore(input_fd_, output_fd_, saved_, kitty_);
+  ArmRestore(input_fd_, output_fd_, saved_, kitty_, delete_image_);
 }
 
 void TerminalModes::Leave() {
   if (!entered_) return;
   g_restore.armed.store(false);
+  if (delete_image_) Write(KittyDeleteImage());
   if (kitty_) Write(kKittyPop);
   Write(kLeaveSequences);
   if (have_saved_) ::tcsetattr(input_fd_, TCSAFLUSH, &saved_);
@@ -125,7 +138,13 @@ void TerminalModes::EnableKitty() {
   if (kitty_ || !entered_) return;
   kitty_ = true;
   Write(kKittyPush);
-  ArmRestore(input_fd_, output_fd_, saved_, kitty_);
+  ArmRestore(input_fd_, output_fd_, saved_, kitty_, delete_image_);
+}
+
+void TerminalModes::EnableImageDeletion() {
+  if (delete_image_ || !entered_) return;
+  delete_image_ = true;
+  ArmRestore(input_fd_, output_fd_, saved_, kitty_, delete_image_);
 }
 
 void TerminalModes::SetKittyFlags(int flags) {

@@ -1,9 +1,11 @@
 // The terminal's modes while the program owns it: raw input (no echo, no
 // line editing, no signals from Ctrl-C or Ctrl-Z), the alternate screen, the
 // keypad in application mode and, where the terminal offers it, the kitty
-// keyboard protocol. Entering saves what was there; leaving restores it, and
-// so does a fatal signal: the restore is prepared in advance so a signal
-// handler can perform it with async-signal-safe calls only.
+// keyboard protocol. Entering saves what was there and asks the terminal
+// what it can do (kitty keyboard and graphics, its size in pixels, its
+// device attributes); leaving restores it, deleting any image the program
+// showed, and so does a fatal signal: the restore is prepared in advance so a
+// signal handler can perform it with async-signal-safe calls only.
 #pragma once
 
 #include <termios.h>
@@ -29,7 +31,8 @@ class TerminalModes {
   TerminalModes& operator=(const TerminalModes&) = delete;
 
   // Raw input, alternate screen, application keypad; asks whether the
-  // terminal speaks the kitty protocol (the reply comes as input).
+  // terminal speaks the kitty keyboard and graphics protocols, its size in
+  // pixels and its device attributes (the replies come as input).
   void Enter();
   // Everything back as it was before Enter; the alternate screen is left.
   void Leave();
@@ -40,6 +43,9 @@ class TerminalModes {
   void SetKittyFlags(int flags);
   // Focus reports (CSI I / CSI O) on or off; leaving turns them off.
   void SetFocusReports(bool on);
+  // Once the terminal has confirmed kitty graphics: leaving, by any way,
+  // deletes the program's image first.
+  void EnableImageDeletion();
 
   void Write(std::string_view bytes) const;
 
@@ -53,6 +59,7 @@ class TerminalModes {
   bool have_saved_ = false;
   bool entered_ = false;
   bool kitty_ = false;
+  bool delete_image_ = false;
 };
 
 // Installs handlers that restore the terminal and then let the signal take

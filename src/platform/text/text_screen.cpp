@@ -39,6 +39,7 @@ std::uint8_t MakeAttribute(int foreground, int background) {
 TextScreen::TextScreen() = default;
 
 void TextScreen::SetMode(int mode) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   if (mode != mode_) {
     cells_.fill(Cell{});
@@ -62,6 +63,7 @@ int TextScreen::Mode() const {
 
 void TextScreen::SetTextWindow(int top, int bottom) {
   if (!RowOnScreen(top) || !RowOnScreen(bottom) || top > bottom) Fail(kErrIllegalFunctionCall);
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   window_top_ = top;
   window_bottom_ = bottom;
@@ -82,6 +84,7 @@ int TextScreen::WindowBottom() const {
 }
 
 void TextScreen::ClearWindow() {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   for (int row = window_top_; row <= window_bottom_; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
@@ -97,6 +100,7 @@ void TextScreen::ClearWindow() {
 }
 
 void TextScreen::BlankAllCells() {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   cells_.fill(Cell{});
   cursor_row_ = window_top_;
@@ -107,6 +111,7 @@ void TextScreen::BlankAllCells() {
 
 void TextScreen::Locate(int row, int column) {
   RequireCell(row, column);
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   cursor_row_ = row;
   cursor_column_ = column;
@@ -125,6 +130,7 @@ int TextScreen::CursorColumn() const {
 }
 
 void TextScreen::SetCursorVisible(bool visible) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   cursor_visible_ = visible;
   Touch();
@@ -147,12 +153,14 @@ std::uint8_t TextScreen::CurrentAttribute() const {
 
 void TextScreen::Write(std::string_view text) {
   if (text.empty()) return;
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   for (char byte : text) PutGlyph(static_cast<std::uint8_t>(byte));
   Touch();
 }
 
 void TextScreen::WriteLine(std::string_view text) {
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   for (char byte : text) PutGlyph(static_cast<std::uint8_t>(byte));
   NewLine();
@@ -167,6 +175,7 @@ Cell TextScreen::ReadCell(int row, int column) const {
 
 void TextScreen::WriteCell(int row, int column, Cell cell) {
   RequireCell(row, column);
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   SetCell(row, column, cell);
   Touch();
@@ -174,6 +183,7 @@ void TextScreen::WriteCell(int row, int column, Cell cell) {
 
 void TextScreen::MoveRectangle(int top, int left, int bottom, int right, int row_offset) {
   RequireRectangle(top, left, bottom, right);
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   // Rows are taken in the order that never overwrites a row still to be read.
   bool upward = row_offset < 0;
@@ -190,6 +200,7 @@ void TextScreen::MoveRectangle(int top, int left, int bottom, int right, int row
 
 void TextScreen::BlankCharacters(int top, int left, int bottom, int right) {
   RequireRectangle(top, left, bottom, right);
+  ChangeNotice notice(*this);
   std::lock_guard lock(mutex_);
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
@@ -207,13 +218,26 @@ ScreenSnapshot TextScreen::Snapshot() const {
   snapshot.cursor_column = cursor_column_;
   snapshot.cursor_visible = cursor_visible_;
   snapshot.mode = mode_;
-  snapshot.generation = generation_;
+  snapshot.generation = generation_.load(std::memory_order_relaxed);
   return snapshot;
 }
 
 std::uint64_t TextScreen::Generation() const {
   std::lock_guard lock(mutex_);
-  return generation_;
+  return generation_.load(std::memory_order_relaxed);
+}
+
+void TextScreen::SetChangeListener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+TextScreen::ChangeNotice::~ChangeNotice() {
+  // Only the writer's thread changes the generation, so a difference here is
+  // this call's own change.
+  if (screen_.generation_.load(std::memory_order_relaxed) != before_ && screen_.listener_) {
+    screen_.listener_();
+  }
 }
 
 void TextScreen::SetCell(int row, int column, Cell cell) {

@@ -3,10 +3,14 @@
 // and scrolling are confined) and the current colours. It knows nothing of
 // terminals: front-ends copy a snapshot under the lock and render from that.
 // One writer (the logic thread) and any number of readers may use it at once.
+// A change listener (the terminal front-end's wake-up) hears of each change
+// after the lock is released, so it may look at the screen at once.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -122,14 +126,35 @@ class TextScreen {
   // Counts changes, so a front-end can skip a frame when nothing changed.
   std::uint64_t Generation() const;
 
+  // Called, on the writer's thread and without the lock, after every call
+  // that changed the generation; it must be cheap and must not write to the
+  // screen. Set and cleared while no other thread writes (before the logic
+  // thread starts, after it ends); nullptr for none.
+  void SetChangeListener(std::function<void()> listener);
+
  private:
+  // Made before the lock is taken and ended after it is released: tells the
+  // listener when the generation moved in between.
+  class ChangeNotice {
+   public:
+    explicit ChangeNotice(const TextScreen& screen)
+        : screen_(screen), before_(screen.generation_.load(std::memory_order_relaxed)) {}
+    ~ChangeNotice();
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+
+   private:
+    const TextScreen& screen_;
+    std::uint64_t before_;
+  };
+
   Cell& CellAt(int row, int column);
   void SetCell(int row, int column, Cell cell);
   CellPainter* ActivePainter() const { return mode_ != kTextMode ? painter_ : nullptr; }
   void PutGlyph(std::uint8_t character);
   void NewLine();
   void ScrollWindowUp();
-  void Touch() { ++generation_; }
+  void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
   mutable std::mutex mutex_;
   CellGrid cells_{};
@@ -144,7 +169,9 @@ class TextScreen {
   std::uint8_t attribute_ = kDefaultAttribute;
   int mode_ = kTextMode;
   CellPainter* painter_ = nullptr;
-  std::uint64_t generation_ = 0;
+  // Changed under the lock; atomic so a change notice can compare it without.
+  std::atomic<std::uint64_t> generation_{0};
+  std::function<void()> listener_;
 };
 
 }  // namespace orvane

@@ -81,6 +81,20 @@ DecodedInput AttributesReply(int value = 0) {
   return reply;
 }
 
+DecodedInput GraphicsReply(int value) {
+  DecodedInput reply;
+  reply.type = DecodedInput::Type::kGraphicsReply;
+  reply.value = value;
+  return reply;
+}
+DecodedInput PixelsReply(DecodedInput::Type type, int height, int width) {
+  DecodedInput reply;
+  reply.type = type;
+  reply.height = height;
+  reply.width = width;
+  return reply;
+}
+
 Key Char(std::uint8_t character) { return CharacterKey(character); }
 Key Extended(std::uint8_t scan) { return ExtendedKey(scan); }
 
@@ -267,6 +281,18 @@ const std::vector<DecoderCase>& Cases() {
        "\033[?1u\033[?0u\033[?u\033[?62;22c\033[?6c\033[>1;10;0c\033[?64;1;4;22c"s,
        {FlagsReply(1), FlagsReply(0), FlagsReply(0), AttributesReply(), AttributesReply(),
         AttributesReply(kDeviceHasSixel)}},
+      // The graphics query's answer, before the attributes; other ids, error
+      // messages and broken or endless strings type nothing.
+      {"graphics replies",
+       "\033_Gi=31;OK\033\\\033_Gi=31;ENOTSUPPORTED:no\033\\\033_Gi=7;OK\033\\"
+       "\033_Gi=31\033\\\033_Xi=31;OK\033\\\033[?62c"s,
+       {GraphicsReply(kGraphicsSupported), GraphicsReply(0), AttributesReply()}},
+      {"graphics reply broken by a key", "\033_Gi=31;O\033[Ax"s, {Named("Up"), Named("x")}},
+      {"overlong graphics string", "\033_G"s + std::string(300, 'i') + "\033\\q"s, {Named("q")}},
+      {"pixel sizes",
+       "\033[4;768;1024t\033[6;16;8t\033[5;1;2t\033[4;768t\033[4;1:2;3t"s,
+       {PixelsReply(DecodedInput::Type::kWindowPixelsReply, 768, 1024),
+        PixelsReply(DecodedInput::Type::kCellPixelsReply, 16, 8)}},
       // Focus reports; SS3 O and CSI with parameters are not focus reports.
       {"focus",
        "\033[O\033[I\033[1O\033OA"s,

@@ -1,10 +1,15 @@
 // The terminal front-end on a pseudo-terminal: typed keys reach the keyboard
 // queue, and while raw capture is on they reach only the scan-code byte, with
-// the release inferred when the terminal reports none.
+// the release inferred when the terminal reports none; the terminal's answers
+// choose how the drawing is shown, and a kitty image never outlives the
+// graphics screen.
 #include "platform/terminal/terminal_front_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/terminal/kitty_image.h"
 
 namespace orvane {
 namespace {
@@ -117,9 +124,13 @@ struct RunningFrontEnd {
   explicit RunningFrontEnd(PseudoTerminal& pty)
       : front_end(screen, graphics, keys, raw, pty.slave(), pty.slave()),
         loop([this] { front_end.Run(); }) {}
-  ~RunningFrontEnd() {
+  ~RunningFrontEnd() { Finish(); }
+  // Ends the loop and restores the terminal, as RunInTerminal does at the end.
+  void Finish() {
+    if (!loop.joinable()) return;
     front_end.Stop();
     loop.join();
+    front_end.Finish();
   }
   TextScreen screen;
   Framebuffer graphics;
@@ -219,6 +230,139 @@ TEST(TerminalFrontEndTest, CodesThatComeTogetherAreEachSeenInTurn) {
     EXPECT_EQ(CodesSeen(pty, run.raw, kitty ? "\x1b[1;1:3B\x1b[13u" : "\r", want.size()), want);
     run.raw.capture_on = false;
   }
+}
+
+bool RawModeOn(const PseudoTerminal& pty) {
+  termios modes{};
+  return ::tcgetattr(pty.slave(), &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+}
+
+void ShowADrawing(RunningFrontEnd& run) {
+  run.graphics.SetMode(12);
+  run.screen.SetMode(12);
+  run.graphics.Line(0, 0, 639, 479);
+}
+
+bool HasBraille(std::string_view output) {
+  for (std::string_view lead : {"\xE2\xA0", "\xE2\xA1", "\xE2\xA2", "\xE2\xA3"}) {
+    if (output.find(lead) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// Kitty graphics where the terminal took the query's image, else sixel where
+// it announces it, else braille; the sixel image sized to the pixels the
+// terminal reported.
+TEST(TerminalFrontEndTest, TheTerminalsAnswersChooseHowTheDrawingIsShown) {
+  struct AnswerCase {
+    const char* name;
+    std::string answer;
+    std::string shown;      // found in the output once the drawing is up
+    std::string not_shown;  // never found
+  };
+  const AnswerCase cases[] = {
+      {"kitty graphics and sixel", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", "\x1b_Ga=T,f=100,i=1,",
+       "\x1bPq"},
+      {"graphics refused, sixel", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[4;480;800t\x1b[?62;4c",
+       "\x1bPq\"1;1;608;456", "\x1b_Ga=T"},
+      {"sixel with its cell size", "\x1b[6;20;10t\x1b[?62;4c", "\x1bPq\"1;1;640;480", "\x1b_Ga=T"},
+      {"neither", "\x1b[?62c", "", "\x1bPq"},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok());
+    RunningFrontEnd run(pty);
+    ASSERT_TRUE(Eventually([&] { return RawModeOn(pty); }));
+    const std::string asked = pty.Output();
+    const std::size_t query = asked.find(KittyGraphicsQuery());
+    ASSERT_NE(query, std::string::npos);
+    EXPECT_LT(query, asked.find("\x1b[14t\x1b[16t\x1b[c")) << "the attributes are asked last";
+    pty.Type(c.answer);
+    ASSERT_TRUE(Eventually(
+        [&] { return pty.Output().find("does not report key releases") != std::string::npos; }));
+    ShowADrawing(run);
+    if (c.shown.empty()) {
+      EXPECT_TRUE(Eventually([&] { return HasBraille(pty.Output()); }));
+    } else {
+      EXPECT_TRUE(Eventually([&] { return pty.Output().find(c.shown) != std::string::npos; }));
+    }
+    std::this_thread::sleep_for(50ms);  // a later frame must not switch
+    EXPECT_EQ(pty.Output().find(c.not_shown), std::string::npos);
+  }
+}
+
+// The image goes when the graphics screen does, when the terminal is handed
+// to another program, and when the program ends.
+TEST(TerminalFrontEndTest, AKittyImageIsDeletedOnLeavingTheGraphicsScreenAndOnEveryWayOut) {
+  const std::string kDelete = KittyDeleteImage();
+  const std::string kShow = "\x1b_Ga=T,";
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  RunningFrontEnd run(pty);
+  ASSERT_TRUE(Eventually([&] { return RawModeOn(pty); }));
+  pty.Type("\x1b_Gi=31;OK\x1b\\\x1b[?62c");
+  ASSERT_TRUE(Eventually(
+      [&] { return pty.Output().find("does not report key releases") != std::string::npos; }));
+  // Deleted after the last image was shown, and before the given marker.
+  auto deleted_since_shown = [&](std::string_view after) {
+    const std::string output = pty.Output();
+    const std::size_t shown = output.rfind(kShow);
+    const std::size_t deleted = output.rfind(kDelete);
+    return shown != std::string::npos && deleted != std::string::npos && deleted > shown &&
+           (after.empty() || output.find(after, deleted) != std::string::npos);
+  };
+
+  ShowADrawing(run);
+  ASSERT_TRUE(Eventually([&] { return pty.Output().find(kShow) != std::string::npos; }));
+  run.graphics.SetTextMode();
+  run.screen.SetMode(kTextMode);
+  run.screen.Write("menu");
+  EXPECT_TRUE(Eventually([&] { return deleted_since_shown("menu"); }));
+
+  ShowADrawing(run);
+  ASSERT_TRUE(Eventually([&] { return !deleted_since_shown(""); }));
+  run.front_end.Release();
+  EXPECT_TRUE(Eventually([&] { return deleted_since_shown("\x1b[?1049l"); }));
+  run.front_end.Reclaim();
+  ASSERT_TRUE(Eventually([&] { return !deleted_since_shown(""); })) << "shown again";
+  run.Finish();
+  EXPECT_TRUE(Eventually([&] { return deleted_since_shown("\x1b[?1049l"); }));
+}
+
+// A fatal signal restores the terminal from the prepared bytes, the image's
+// deletion among them.
+TEST(TerminalFrontEndTest, AFatalSignalDeletesTheImageToo) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TerminalModes modes(slave, slave);
+    modes.Enter();
+    modes.EnableImageDeletion();
+    InstallTerminalSignalHandlers(-1);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(master, buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<std::size_t>(count));
+  }
+  const std::size_t entered = output.find("\x1b[?1049h");
+  const std::size_t deleted = output.find(KittyDeleteImage());
+  ASSERT_NE(entered, std::string::npos);
+  ASSERT_NE(deleted, std::string::npos);
+  EXPECT_GT(deleted, entered);
+  EXPECT_GT(output.find("\x1b[?1049l", deleted), deleted);
+  ::close(slave);
+  ::close(master);
 }
 
 }  // namespace
