@@ -14,6 +14,7 @@
 #include "machining/motion_driver.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
+#include "platform/status/position_line.h"
 #include "platform/terminal/terminal_front_end.h"
 
 namespace orvane {
@@ -40,8 +41,11 @@ int RunInTerminal(const Options& options) {
   GraphicsTextPainter painter(graphics);
   screen.SetCellPainter(&painter);
   TerminalFrontEnd front_end(screen, graphics, keys, raw_keys, STDIN_FILENO, STDOUT_FILENO);
+  DriverReadout readout;
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
   MachineSetup machine(options, clock, nullptr);
+  const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock};
+  front_end.SetPositionLine([&motion] { return PositionLineText(motion); });
   // Refused before the terminal is taken over, so the message is seen.
   if (!options.machine_log_file.empty()) {
     if (std::optional<std::string> problem =
@@ -66,6 +70,7 @@ int RunInTerminal(const Options& options) {
   std::thread logic([&] {
     Program program(platform);
     program.driver.log = machine_log.log();
+    program.driver.readout = &readout;
     OutputLinesOffOnExit lines_off(DriverOf(program));
     try {
       StartUp(program);

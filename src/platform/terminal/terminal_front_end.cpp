@@ -367,7 +367,9 @@ void TerminalFrontEnd::UpdateTerminalSize() {
   ioctl_pixel_width_ = size.ws_xpixel;
   ioctl_pixel_height_ = size.ws_ypixel;
   renderer_.SetTerminalSize(size.ws_row, size.ws_col);
-  graphics_renderer_.SetTerminalSize(size.ws_row, size.ws_col);
+  // A tall terminal keeps its last row for the position line.
+  graphics_renderer_.SetTerminalSize(size.ws_row > kScreenRows ? size.ws_row - 1 : size.ws_row,
+                                     size.ws_col);
   UpdatePixelSize();
   frame_due_ = true;
 }
@@ -424,7 +426,8 @@ void TerminalFrontEnd::DrawFrame(double now_ms) {
   std::uint64_t generation = screen_.Generation();
   bool notice = modes_known_ && !kitty_ && terminal_rows_ == kScreenRows &&
                 now_ms - start_ms_ < kNoticeSeconds * 1000.0;
-  if (!frame_due_ && generation == drawn_generation_ && !notice) return;
+  const bool position_changed = RefreshPositionLine(now_ms);
+  if (!frame_due_ && generation == drawn_generation_ && !notice && !position_changed) return;
   ScreenSnapshot snapshot = screen_.Snapshot();
   if (notice) {
     // Over the bottom row for a few seconds; the screen's own row comes back.
@@ -435,7 +438,11 @@ void TerminalFrontEnd::DrawFrame(double now_ms) {
           Cell{static_cast<std::uint8_t>(c), kNoticeAttribute};
     }
   }
-  if (modes_known_) renderer_.SetStatusLine(ReleaseModeText());
+  if (!position_text_.empty()) {
+    renderer_.SetStatusLine(position_text_);
+  } else if (modes_known_) {
+    renderer_.SetStatusLine(ReleaseModeText());
+  }
   WriteFrame(renderer_.Render(snapshot), now_ms);
   drawn_generation_ = snapshot.generation;
   frame_due_ = false;
@@ -450,15 +457,17 @@ bool TerminalFrontEnd::DrawGraphicsFrame(double now_ms) {
     graphics_renderer_.Invalidate();
     frame_due_ = true;
   }
+  const bool position_changed = RefreshPositionLine(now_ms);
   if (!frame_due_ && generation == drawn_generation_ &&
       graphics.generation == drawn_graphics_generation_) {
+    if (position_changed) modes_.Write(GraphicsStatusRow());
     return true;
   }
   ScreenSnapshot text = screen_.Snapshot();
   int cell_height = GraphicsModeInfoOf(graphics.mode)
                         ? GraphicsModeInfoOf(graphics.mode)->cell_height
                         : kCellWidth;
-  WriteFrame(graphics_renderer_.Render(graphics, text, cell_height), now_ms);
+  WriteFrame(graphics_renderer_.Render(graphics, text, cell_height) + GraphicsStatusRow(), now_ms);
   drawn_generation_ = text.generation;
   drawn_graphics_generation_ = graphics.generation;
   frame_due_ = false;
@@ -482,6 +491,24 @@ int TerminalFrontEnd::PollTimeoutMs(double now_ms) const {
     if (auto due = feed_.NextDueMs()) timeout = std::min(timeout, *due - now_ms);
   }
   return std::max(0, static_cast<int>(std::ceil(timeout)));
+}
+
+bool TerminalFrontEnd::RefreshPositionLine(double now_ms) {
+  if (!position_line_ || now_ms - position_read_ms_ < kPositionLineEveryMs) return false;
+  // Read while the machine moves, and once more after, to clear it.
+  if (!capturing_ && position_text_.empty()) return false;
+  position_read_ms_ = now_ms;
+  std::string text = position_line_();
+  if (text == position_text_) return false;
+  position_text_ = std::move(text);
+  return true;
+}
+
+std::string TerminalFrontEnd::GraphicsStatusRow() const {
+  if (terminal_rows_ <= kScreenRows) return {};
+  std::string text =
+      position_text_.substr(0, static_cast<std::size_t>(std::max(0, terminal_columns_)));
+  return "\x1b[" + std::to_string(terminal_rows_) + ";1H\x1b[0;37;40m" + text + "\x1b[K";
 }
 
 std::string TerminalFrontEnd::ReleaseModeText() const {

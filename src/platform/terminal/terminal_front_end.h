@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/keys/key_queue.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/keys/scan_code_feed.h"
+#include "platform/status/position_line.h"
 #include "platform/terminal/graphics_renderer.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/release_inference.h"
@@ -59,6 +61,9 @@ class TerminalFrontEnd {
   void Reclaim();
   // Gives the terminal back as it was, with the last screen's text on it.
   void Finish();
+  // The position line shown below the screen while the machine moves
+  // (empty while nothing does); set before Run.
+  void SetPositionLine(std::function<std::string()> line) { position_line_ = std::move(line); }
 
  private:
   enum class Request { kNone, kRelease, kReclaim, kStop };
@@ -89,6 +94,11 @@ class TerminalFrontEnd {
   void ShowScreenText();
   int PollTimeoutMs(double now_ms) const;
   std::string ReleaseModeText() const;
+  // Reads the position line again when its time has come; true when it changed.
+  bool RefreshPositionLine(double now_ms);
+  // The bytes that show the position line on the terminal's last row over
+  // a graphics screen, which leaves that row free on a tall terminal.
+  std::string GraphicsStatusRow() const;
 
   TextScreen& screen_;
   Framebuffer& graphics_;
@@ -131,6 +141,9 @@ class TerminalFrontEnd {
   std::uint64_t drawn_generation_ = 0;
   bool frame_due_ = true;
   int terminal_rows_ = kScreenRows;
+  std::function<std::string()> position_line_;
+  std::string position_text_;
+  double position_read_ms_ = -kPositionLineEveryMs;
 };
 
 }  // namespace orvane

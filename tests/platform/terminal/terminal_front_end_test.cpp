@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,9 +39,9 @@ bool Eventually(Condition condition) {
 
 class PseudoTerminal {
  public:
-  PseudoTerminal() {
+  explicit PseudoTerminal(int rows = kScreenRows) {
     winsize size{};
-    size.ws_row = kScreenRows;
+    size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = kScreenColumns;
     ok_ = ::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
     // The front-end's output must be read, or a full buffer would stall it.
@@ -121,9 +122,12 @@ TEST(TerminalFrontEndTest, KeysGoToTheQueueOrDuringCaptureToTheScanCodeByteOnly)
 
 // Runs a front-end on the pseudo-terminal until the end of the scope.
 struct RunningFrontEnd {
-  explicit RunningFrontEnd(PseudoTerminal& pty)
+  explicit RunningFrontEnd(PseudoTerminal& pty, std::function<std::string()> position_line = {})
       : front_end(screen, graphics, keys, raw, pty.slave(), pty.slave()),
-        loop([this] { front_end.Run(); }) {}
+        loop([this, position_line] {
+          if (position_line) front_end.SetPositionLine(position_line);
+          front_end.Run();
+        }) {}
   ~RunningFrontEnd() { Finish(); }
   // Ends the loop and restores the terminal, as RunInTerminal does at the end.
   void Finish() {
@@ -363,6 +367,42 @@ TEST(TerminalFrontEndTest, AFatalSignalDeletesTheImageToo) {
   EXPECT_GT(output.find("\x1b[?1049l", deleted), deleted);
   ::close(slave);
   ::close(master);
+}
+
+TEST(TerminalFrontEndTest, ThePositionLineShowsBelowTheScreenWhileTheMachineMoves) {
+  constexpr std::string_view kLine = " X    1.2345 in  Z   -0.5000 in     400 steps/s  lines 3";
+  for (const int rows : {kScreenRows + 1, kScreenRows}) {
+    SCOPED_TRACE(rows);
+    std::atomic<bool> moving = false;
+    PseudoTerminal pty(rows);
+    ASSERT_TRUE(pty.ok());
+    RunningFrontEnd run(pty,
+                        [&moving, kLine] { return moving ? std::string(kLine) : std::string(); });
+    ASSERT_TRUE(Eventually([&] {
+      termios modes{};
+      return ::tcgetattr(pty.slave(), &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+    }));
+    pty.Type("\x1b[?62c");
+    moving = true;
+    run.raw.capture_on = true;
+    if (rows > kScreenRows) {
+      EXPECT_TRUE(Eventually([&] {
+        return pty.Output().find("\x1b[26;1H\x1b[0m" + std::string(kLine)) != std::string::npos;
+      }));
+      moving = false;
+      run.raw.capture_on = false;
+      // Cleared when the motion ends: the release mode is shown again.
+      EXPECT_TRUE(Eventually([&] {
+        const std::string output = pty.Output();
+        const std::size_t release_mode = output.rfind("Key releases:");
+        return release_mode != std::string::npos &&
+               release_mode > output.rfind(std::string(kLine));
+      }));
+    } else {
+      std::this_thread::sleep_for(300ms);  // several refreshes of the line
+      EXPECT_EQ(pty.Output().find(std::string(kLine)), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
