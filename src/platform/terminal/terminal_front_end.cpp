@@ -508,7 +508,9 @@ std::string TerminalFrontEnd::GraphicsStatusRow() const {
   if (terminal_rows_ <= kScreenRows) return {};
   std::string text =
       position_text_.substr(0, static_cast<std::size_t>(std::max(0, terminal_columns_)));
-  return "\x1b[" + std::to_string(terminal_rows_) + ";1H\x1b[0;37;40m" + text + "\x1b[K";
+  // In the PC's grey on black, as the cells around a picture are.
+  return "\x1b[" + std::to_string(terminal_rows_) + ";1H" + AttributeSgr(kDefaultAttribute) + text +
+         "\x1b[K";
 }
 
 std::string TerminalFrontEnd::ReleaseModeText() const {
