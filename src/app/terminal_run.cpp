@@ -4,14 +4,11 @@
 
 #include <unistd.h>
 
-#include <exception>
 #include <iostream>
-#include <thread>
 
+#include "app/logic_thread.h"
 #include "app/machine_setup.h"
 #include "frame/records.h"
-#include "frame/start_up.h"
-#include "machining/motion_driver.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
 #include "platform/status/position_line.h"
@@ -21,7 +18,6 @@ namespace orvane {
 namespace {
 
 constexpr int kUsageStatus = 2;
-constexpr int kInternalErrorStatus = 70;
 
 }  // namespace
 
@@ -65,34 +61,12 @@ int RunInTerminal(const Options& options) {
                     machine.Configurer(),
                     machine.stock()};
 
-  int status = kInternalErrorStatus;
-  std::exception_ptr failure;
-  std::thread logic([&] {
-    Program program(platform);
-    program.driver.log = machine_log.log();
-    program.driver.readout = &readout;
-    OutputLinesOffOnExit lines_off(DriverOf(program));
-    try {
-      StartUp(program);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    front_end.Stop();
-  });
-  front_end.Run();
-  logic.join();
+  const LogicOutcome outcome = RunLogicBeside(
+      platform, machine_log.log(), &readout, [&] { front_end.Run(); }, [&] { front_end.Stop(); });
   front_end.Finish();
   if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
-  if (failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-      std::cerr << "orvane: internal error: " << error.what() << "\n";
-    }
-  }
-  return status;
+  ReportInternalError(outcome.failure);
+  return outcome.status;
 }
 
 }  // namespace orvane

@@ -6,14 +6,11 @@
 
 #include <unistd.h>
 
-#include <exception>
 #include <iostream>
-#include <thread>
 
+#include "app/logic_thread.h"
 #include "app/machine_setup.h"
 #include "frame/records.h"
-#include "frame/start_up.h"
-#include "machining/motion_driver.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
 #include "platform/window/window_front_end.h"
@@ -22,7 +19,6 @@ namespace orvane {
 namespace {
 
 constexpr int kUsageStatus = 2;
-constexpr int kInternalErrorStatus = 70;
 constexpr const char* kShellNotice =
     " The command interpreter runs in the terminal orvane was started from: exit it to return.";
 
@@ -70,33 +66,11 @@ int RunInWindow(const Options& options) {
                     machine.Configurer(),
                     machine.stock()};
 
-  int status = kInternalErrorStatus;
-  std::exception_ptr failure;
-  std::thread logic([&] {
-    Program program(platform);
-    program.driver.log = machine_log.log();
-    program.driver.readout = &readout;
-    OutputLinesOffOnExit lines_off(DriverOf(program));
-    try {
-      StartUp(program);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    front_end.Stop();
-  });
-  front_end.Run();
-  logic.join();
+  const LogicOutcome outcome = RunLogicBeside(
+      platform, machine_log.log(), &readout, [&] { front_end.Run(); }, [&] { front_end.Stop(); });
   if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
-  if (failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-      std::cerr << "orvane: internal error: " << error.what() << "\n";
-    }
-  }
-  return status;
+  ReportInternalError(outcome.failure);
+  return outcome.status;
 }
 
 }  // namespace orvane
