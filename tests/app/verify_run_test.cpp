@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machining/machine_log.h"
+#include "support/sample_settings.h"
 
 namespace orvane {
 namespace {
@@ -23,22 +24,7 @@ constexpr double kStockRadius = 0.625;
 // The sample settings (examples/orvn.def) with a shaft that is turned down
 // and grooved: truing, roughing and both finishing passes all move.
 void FillShaft(Program& program) {
-  program.mechanics = kBuiltInMechanicsTestValues;
-  SystemParameters& p = program.parameters;
-  p.graphics_adaptor = "VGA";
-  p.controller_base_address = 768;
-  p.maximum_part_length = 12;
-  p.maximum_part_diameter = 3;
-  p.x_axis_home_position = 1.5;
-  p.z_axis_home_position = -0.5;
-  p.maximum_cut_depth = 0.05;
-  p.rapid_traverse_speed = 1200;
-  p.roughing_cuts_speed = 400;
-  p.finishing_cuts_speed = 300;
-  p.fast_jog_speed = 800;
-  p.slow_jog_speed = 100;
-  p.screw_pitch = 20;
-  p.steps_per_revolution = 200;
+  testing::FillSampleSettings(program);
   ProjectHeader& h = program.header;
   h.part_length = 2;
   h.part_diameter = 2 * kPartRadius;

@@ -18,6 +18,7 @@
 #include "frame/records.h"
 #include "machining/run_sequence.h"
 #include "machining/tool_path.h"
+#include "support/sample_settings.h"
 
 namespace orvane {
 namespace {
@@ -28,25 +29,6 @@ constexpr int kMostAttempts = 400;
 constexpr double kLargestRadius = 600;
 constexpr double kLowestX = 0.25;
 constexpr double kStockAllowance = 0.125;
-
-void FillSettings(Program& program, double cut_depth) {
-  program.mechanics = kBuiltInMechanicsTestValues;
-  SystemParameters& p = program.parameters;
-  p.graphics_adaptor = "VGA";
-  p.controller_base_address = 768;
-  p.maximum_part_length = 12;
-  p.maximum_part_diameter = 3;
-  p.x_axis_home_position = 1.5;
-  p.z_axis_home_position = -0.5;
-  p.maximum_cut_depth = cut_depth;
-  p.rapid_traverse_speed = 1200;
-  p.roughing_cuts_speed = 400;
-  p.finishing_cuts_speed = 300;
-  p.fast_jog_speed = 800;
-  p.slow_jog_speed = 100;
-  p.screw_pitch = 20;
-  p.steps_per_revolution = 200;
-}
 
 struct Profile {
   double part_radius = 1;
@@ -134,7 +116,7 @@ TEST(DesignSweepTest, EveryDesignTheRulesAcceptIsCutWithinTheTolerancesOrRefused
     if (profile.segments.size() > static_cast<std::size_t>(kMaxSegments)) continue;
     VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
     Program& program = rig.program;
-    FillSettings(program, attempt % 2 == 0 ? 0.05 : 0.1);
+    testing::FillSampleSettings(program, attempt % 2 == 0 ? 0.05 : 0.1);
     ProjectHeader& h = program.header;
     h.part_length = profile.z;
     h.part_diameter = 2 * profile.part_radius;
