@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gcode_run.h"
 #include "app/headless_run.h"
 #include "app/machine_setup.h"
 #include "app/options.h"
@@ -57,9 +58,10 @@ int main(int argc, char** argv) {
               << "\n";
     return kUsageStatus;
   }
-  // verify always runs in virtual time, whatever the front-end would take.
+  // verify and gcode always run in virtual time, whatever the front-end
+  // would take.
   if (std::optional<std::string> problem =
-          options.verify ? std::nullopt : SimulatedTimeProblem(options)) {
+          options.verify || options.gcode ? std::nullopt : SimulatedTimeProblem(options)) {
     std::cerr << "orvane: " << *problem << "\n";
     return kUsageStatus;
   }
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (options.verify) return RunVerify(options);
+    if (options.gcode) return RunGcode(options);
     switch (options.front_end) {
       case FrontEndKind::kHeadless:
         return RunHeadless(options);

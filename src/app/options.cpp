@@ -103,6 +103,14 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       if (!value(options.picture_file)) return {std::nullopt, "--picture needs a file"};
     } else if (argument == "--report") {
       if (!value(options.report_file)) return {std::nullopt, "--report needs a file"};
+    } else if (argument == "--output") {
+      if (!value(options.output_file)) return {std::nullopt, "--output needs a file"};
+    } else if (argument == "--dialect") {
+      if (!value(text) || (text != kLinuxCncDialect && text != kGrblDialect)) {
+        return {std::nullopt, "--dialect needs linuxcnc or grbl"};
+      }
+      options.dialect_given = true;
+      options.gcode_dialect = text == kGrblDialect ? GcodeDialect::kGrbl : GcodeDialect::kLinuxCnc;
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -113,10 +121,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       names.push_back(argument);
     }
   }
-  // The word verify in front of the project names the command.
+  // The word verify or gcode in front of the project names the command.
   std::size_t first_name = 0;
   if (!names.empty() && names.front() == kVerifyCommand) {
     options.verify = true;
+    first_name = 1;
+  } else if (!names.empty() && names.front() == kGcodeCommand) {
+    options.gcode = true;
     first_name = 1;
   }
   for (std::size_t i = first_name; i < names.size(); ++i) {
@@ -124,6 +135,21 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     options.argument_text += names[i];
   }
   if (options.show_help) return {options, {}};
+  if (options.gcode) {
+    if (options.argument_text.empty()) return {std::nullopt, "gcode needs a PROJECT file"};
+    if (options.machine != MachineKind::kSimulated) {
+      return {std::nullopt, "gcode runs on the simulated lathe only"};
+    }
+    if (!options.keys_file.empty() || !options.screens_file.empty() || front_end_given) {
+      return {std::nullopt, "gcode takes no front-end, --keys or --screens"};
+    }
+    if (!options.picture_file.empty() || !options.report_file.empty()) {
+      return {std::nullopt, "--picture and --report belong to verify"};
+    }
+    return {options, {}};
+  }
+  if (!options.output_file.empty()) return {std::nullopt, "--output belongs to gcode"};
+  if (options.dialect_given) return {std::nullopt, "--dialect belongs to gcode"};
   if (options.verify) {
     if (options.argument_text.empty()) return {std::nullopt, "verify needs a PROJECT file"};
     if (options.machine != MachineKind::kSimulated) {
@@ -134,7 +160,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     return {options, {}};
   }
-  if (!options.settings_file.empty()) return {std::nullopt, "--settings belongs to verify"};
+  if (!options.settings_file.empty())
+    return {std::nullopt, "--settings belongs to verify and gcode"};
   if (!options.picture_file.empty()) return {std::nullopt, "--picture belongs to verify"};
   if (!options.report_file.empty()) return {std::nullopt, "--report belongs to verify"};
   if (!options.keys_file.empty() && !front_end_given) options.front_end = FrontEndKind::kHeadless;
@@ -157,6 +184,10 @@ std::string UsageText(const std::string& program_name) {
          program_name +
          " verify PROJECT [--settings FILE] [--picture FILE]\n"
          "       [--report FILE]\n"
+         "       " +
+         program_name +
+         " gcode PROJECT [--settings FILE] [--output FILE]\n"
+         "       [--dialect linuxcnc|grbl]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
@@ -180,7 +211,14 @@ std::string UsageText(const std::string& program_name) {
          "  --settings FILE    verify: the settings file (default orvn.def of the folder)\n"
          "  --picture FILE     verify: write a PNG plot of the cut stock under the design\n"
          "                     line, with a strip of its deviation against the tolerances\n"
-         "  --report FILE      verify: write the figures and the status as JSON\n";
+         "  --report FILE      verify: write the figures and the status as JSON\n"
+         "\n"
+         "  gcode PROJECT      runs PROJECT as verify does and writes every move of the run\n"
+         "                     as G-code in part coordinates (status 0 written, 1 the run\n"
+         "                     refused the design, 2 when it cannot run)\n"
+         "  --settings FILE    gcode: the settings file, as for verify\n"
+         "  --output FILE      gcode: write the program to FILE (standard output by default)\n"
+         "  --dialect KIND     gcode: linuxcnc (default, radius mode G8) or grbl\n";
 }
 
 }  // namespace orvane

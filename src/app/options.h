@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "machining/gcode_writer.h"
 #include "platform/sim/lathe_geometry.h"
 
 namespace orvane {
 
 inline constexpr double kDefaultMaxMachineSeconds = 86400.0;
 inline constexpr std::string_view kVerifyCommand = "verify";
+inline constexpr std::string_view kGcodeCommand = "gcode";
 
 enum class FrontEndKind { kTerminal, kWindow, kHeadless };
 enum class MachineKind { kSimulated, kPorts };
@@ -33,6 +35,11 @@ struct Options {
   std::string settings_file;  // verify: the settings to use instead of the working folder's
   std::string picture_file;   // verify: where the PNG of the cut beside the design goes
   std::string report_file;    // verify: where the figures go as JSON
+  // `gcode PROJECT`: the moves of that run written as G-code.
+  bool gcode = false;
+  std::string output_file;  // gcode: where the program goes (standard output when empty)
+  GcodeDialect gcode_dialect = GcodeDialect::kLinuxCnc;
+  bool dialect_given = false;
   // The simulated lathe.
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real

@@ -150,6 +150,39 @@ std::string FaultJson(bool cut, double depth, double z) {
 
 }  // namespace
 
+RigFiles RigFilesOf(const Options& options) {
+  return RigFiles{SettingsFile(options), std::filesystem::absolute(options.argument_text)};
+}
+
+bool EnterProjectFolder(const RigFiles& files) {
+  const std::filesystem::path folder = files.project.parent_path();
+  if (chdir(folder.c_str()) == 0) return true;
+  std::cerr << "orvane: cannot work in " << folder.string() << ": " << std::strerror(errno) << "\n";
+  return false;
+}
+
+bool LoadRig(const Options& options, const RigFiles& files, VerifyRig& rig) {
+  rig.platform.argument_text = options.argument_text;
+  Program& program = rig.program;
+  try {
+    ReadSettingsFrom(files.settings.string(), program.parameters, program.mechanics);
+  } catch (const Failure& failure) {
+    std::cerr << "orvane: cannot read the settings " << files.settings.string() << " (error "
+              << failure.code() << ")\n";
+    return false;
+  }
+  FillHeaderFromDefaults(program);
+  program.current_file_name = files.project.filename().string();
+  try {
+    LoadProject(program);
+  } catch (const Failure& failure) {
+    std::cerr << "orvane: cannot read the project " << files.project.string() << " (error "
+              << failure.code() << ")\n";
+    return false;
+  }
+  return true;
+}
+
 std::string VerifyReportJson(const VerifyFigures& figures) {
   const VerifyResult empty;
   const VerifyResult& result = figures.result != nullptr ? *figures.result : empty;
@@ -237,7 +270,6 @@ VerifyResult VerifyProject(VerifyRig& rig) {
 }
 
 int RunVerify(const Options& options) {
-  const std::filesystem::path settings_file = SettingsFile(options);
   const auto from_start = [&](const std::string& file) {
     return file.empty()
                ? std::filesystem::path()
@@ -245,10 +277,8 @@ int RunVerify(const Options& options) {
   };
   const std::filesystem::path picture_file = from_start(options.picture_file);
   const std::filesystem::path report_file = from_start(options.report_file);
-  // Project files are read from the working folder, so the run works in
-  // the project's own.
-  const std::filesystem::path project = std::filesystem::absolute(options.argument_text);
-  const std::filesystem::path project_folder = project.parent_path();
+  const RigFiles files = RigFilesOf(options);
+  const std::filesystem::path& project = files.project;
 
   // Every way out after this writes the report, when one was asked for; a
   // report that cannot be written makes the status 2.
@@ -268,31 +298,10 @@ int RunVerify(const Options& options) {
     return status;
   };
 
-  if (chdir(project_folder.c_str()) != 0) {
-    std::cerr << "orvane: cannot work in " << project_folder.string() << ": "
-              << std::strerror(errno) << "\n";
-    return finish(kVerifyCannotRun);
-  }
-
+  if (!EnterProjectFolder(files)) return finish(kVerifyCannotRun);
   VerifyRig rig(options.sim, options.max_machine_seconds);
-  rig.platform.argument_text = options.argument_text;
   Program& program = rig.program;
-  try {
-    ReadSettingsFrom(settings_file.string(), program.parameters, program.mechanics);
-  } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot read the settings " << settings_file.string() << " (error "
-              << failure.code() << ")\n";
-    return finish(kVerifyCannotRun);
-  }
-  FillHeaderFromDefaults(program);
-  program.current_file_name = project.filename().string();
-  try {
-    LoadProject(program);
-  } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot read the project " << project.string() << " (error "
-              << failure.code() << ")\n";
-    return finish(kVerifyCannotRun);
-  }
+  if (!LoadRig(options, files, rig)) return finish(kVerifyCannotRun);
 
   VerifyResult result;
   try {

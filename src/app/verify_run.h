@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,23 @@ std::string VerifyReportJson(const VerifyFigures& figures);
 // A Failure of the run propagates; the script running out (the run stopped
 // on a question) leaves cut false.
 VerifyResult VerifyProject(VerifyRig& rig);
+
+// The files a run on the rig reads, found before the command leaves the
+// working folder: the settings (--settings from where the program was
+// started, else the working folder's orvn.def) and the project.
+struct RigFiles {
+  std::filesystem::path settings;
+  std::filesystem::path project;
+};
+RigFiles RigFilesOf(const Options& options);
+
+// Project files are read from the working folder, so a run works in the
+// project's own. False, said on standard error, when it cannot.
+bool EnterProjectFolder(const RigFiles& files);
+
+// Reads the settings and the project into the rig's program as verify
+// does. False, said on standard error, when either cannot be read.
+bool LoadRig(const Options& options, const RigFiles& files, VerifyRig& rig);
 
 // Prints the report to standard output, then the run's machine time and
 // moves, or when nothing was cut, why; writes the picture and the JSON

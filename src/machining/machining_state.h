@@ -6,8 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace orvane {
+
+// What a move was for: the speed it ran at, or homing onto the switches.
+// kOther is a move outside the run's speeds (the mechanics test's).
+enum class MoveKind { kRapid, kRoughing, kFinishing, kHoming, kOther };
+
+// One move as commanded, for an observer of the run (the G-code export):
+// the target before rounding to steps, in tool coordinates and in machine
+// inches (tool + offset), and the step rate it was driven at.
+struct ObservedMove {
+  MoveKind kind = MoveKind::kRapid;
+  double tool_x = 0;  // inches, a radius
+  double tool_z = 0;
+  double machine_x = 0;
+  double machine_z = 0;
+  double rate_steps_per_second = 0;
+};
 
 struct MachiningState {
   double tool_x = 0;  // inches, a radius
@@ -26,6 +43,10 @@ struct MachiningState {
   std::int64_t z_position_steps = 0;
   double x_offset = 0;
   double z_offset = 0;
+
+  // Told of every move once it is made and not aborted; a homing is told
+  // once, when both axes are home. None when nobody observes the run.
+  std::function<void(const ObservedMove&)> observe_move;
 };
 
 // Changes the reference of tool X or tool Z (the machine stays where it is).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/derived_values.h"
 #include "geometry/transforms.h"
 #include "machining/motion_driver.h"
 #include "platform/failure.h"
@@ -60,6 +61,15 @@ void HomeAxis(Program& program, std::string_view line, std::int32_t x_steps, std
   }
 }
 
+// Tells the observer of a move carried out; an aborted one is not the run's.
+void Observe(const Program& program, MoveKind kind, double tool_x, double tool_z,
+             std::uint16_t delay) {
+  const MachiningState& m = program.machining;
+  if (!m.observe_move || m.last_move_status == kMoveAborted || delay == 0) return;
+  m.observe_move(ObservedMove{kind, tool_x, tool_z, tool_x + m.x_offset, tool_z + m.z_offset,
+                              kTimerTicksPerSecond / delay});
+}
+
 }  // namespace
 
 std::int64_t StepsOf(const SystemParameters& parameters, double inches) {
@@ -69,7 +79,7 @@ std::int64_t StepsOf(const SystemParameters& parameters, double inches) {
   return static_cast<std::int64_t>(steps);
 }
 
-void MoveTool(Program& program, std::uint16_t delay) {
+void MoveTool(Program& program, std::uint16_t delay, MoveKind kind) {
   MachiningState& m = program.machining;
   const SystemParameters& p = program.parameters;
   if (RefusedForSettings(program)) {
@@ -84,8 +94,11 @@ void MoveTool(Program& program, std::uint16_t delay) {
   m.z_steps = z_request;
   m.tool_x += m.move_x;
   m.tool_z += m.move_z;
+  const double target_x = m.tool_x;
+  const double target_z = m.tool_z;
   m.move_delay = delay;
   DriveWithPause(program);
+  Observe(program, kind, target_x, target_z, delay);
   m.x_position_steps += static_cast<std::int64_t>(x_request) - m.x_steps;
   m.z_position_steps += static_cast<std::int64_t>(z_request) - m.z_steps;
   m.tool_x -= StepsToInches(p, m.x_steps);
@@ -94,9 +107,15 @@ void MoveTool(Program& program, std::uint16_t delay) {
   m.move_z = 0;
 }
 
-void RapidMove(Program& program) { MoveTool(program, program.derived.rapid_delay); }
-void RoughingMove(Program& program) { MoveTool(program, program.derived.roughing_delay); }
-void FinishingMove(Program& program) { MoveTool(program, program.derived.finishing_delay); }
+void RapidMove(Program& program) {
+  MoveTool(program, program.derived.rapid_delay, MoveKind::kRapid);
+}
+void RoughingMove(Program& program) {
+  MoveTool(program, program.derived.roughing_delay, MoveKind::kRoughing);
+}
+void FinishingMove(Program& program) {
+  MoveTool(program, program.derived.finishing_delay, MoveKind::kFinishing);
+}
 
 void DriveWithPause(Program& program) {
   MachiningState& m = program.machining;
@@ -138,6 +157,7 @@ void HomeAxes(Program& program) {
   m.z_position_steps = StepsOf(p, p.z_axis_home_position);
   m.x_offset = 0;
   m.z_offset = 0;
+  Observe(program, MoveKind::kHoming, m.tool_x, m.tool_z, program.derived.rapid_delay);
 }
 
 }  // namespace orvane

@@ -22,7 +22,8 @@ inline constexpr std::string_view kNoStepsPerInch =
     "Cannot move: Steps Per Revolution x Screw Pitch must be above 0";
 inline constexpr double kHomingTravel = 60.0;  // inches, more than any travel of the machine
 
-void MoveTool(Program& program, std::uint16_t delay);
+// A move at delay ticks per step; the observer sees it as kind.
+void MoveTool(Program& program, std::uint16_t delay, MoveKind kind = MoveKind::kOther);
 void RapidMove(Program& program);
 void RoughingMove(Program& program);
 void FinishingMove(Program& program);
