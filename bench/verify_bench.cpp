@@ -1,11 +1,13 @@
 // The verify run as a whole: a 100-segment project with lines and arcs along
 // a 10-inch part, machined start to end on the simulated lathe in virtual
 // time with a stock attached, then judged. Reports the wall time of one run
-// and how many motor steps it simulates per wall-clock second.
+// and how many motor steps it simulates per wall-clock second; and the same
+// project exported as G-code.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "app/gcode_run.h"
 #include "app/verify_run.h"
 #include "design/design_check.h"
 #include "frame/records.h"
@@ -113,6 +115,25 @@ void BM_VerifyHundredSegments(benchmark::State& bench) {
   bench.counters["within_tolerance"] = within ? 1 : 0;
 }
 BENCHMARK(BM_VerifyHundredSegments)->Unit(benchmark::kMillisecond);
+
+// The same project exported as G-code: the run, its moves recorded and
+// written out.
+void BM_GcodeHundredSegments(benchmark::State& bench) {
+  std::size_t lines = 0;
+  for (auto _ : bench) {
+    VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
+    FillSettings(rig.program);
+    FillProject(rig.program);
+    const GcodeExport exported = ExportGcode(rig, GcodeDialect::kLinuxCnc);
+    if (!exported.written) {
+      bench.SkipWithError("the run wrote nothing");
+      return;
+    }
+    lines = exported.lines.size();
+  }
+  bench.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_GcodeHundredSegments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

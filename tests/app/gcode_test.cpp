@@ -21,6 +21,7 @@
 #include "app/gcode_run.h"
 #include "app/options.h"
 #include "frame/derived_values.h"
+#include "machining/machine_log.h"
 #include "machining/verification.h"
 #include "platform/sim/stock_model.h"
 #include "support/temporary_folder.h"
@@ -96,6 +97,7 @@ ReadGcode Read(const std::vector<std::string>& lines) {
 struct Exported {
   std::unique_ptr<VerifyRig> rig;
   GcodeExport gcode;
+  std::string machine_log;  // the driver's own record of the run
 };
 
 // What a test changes in a sample before its run.
@@ -117,7 +119,19 @@ Exported ExportProject(const std::filesystem::path& project, GcodeDialect dialec
   if (!LoadRig(options, files, *out.rig)) return out;
   if (!changes.title.empty()) out.rig->program.header.title = changes.title;
   if (changes.z_offset) out.rig->program.header.z_offset = *changes.z_offset;
+  std::ostringstream log_text;
+  MachineLog log(log_text, out.rig->clock);
+  VerifyRig& rig = *out.rig;
+  log.positions = [&rig] {
+    const SimulatedCard* card = rig.machine.card();
+    if (card == nullptr) return std::string();
+    return std::to_string(card->PositionSteps(SimAxis::kX)) + ",0," +
+           std::to_string(card->PositionSteps(SimAxis::kZ));
+  };
+  out.rig->program.driver.log = &log;
   out.gcode = ExportGcode(*out.rig, dialect);
+  out.rig->program.driver.log = nullptr;
+  out.machine_log = log_text.str();
   return out;
 }
 
@@ -153,7 +167,7 @@ TEST_P(GcodeSampleTest, EveryMoveOfTheRunIsWrittenAndTheMovesCutTheDesign) {
   testing::TemporaryFolder folder;
   const auto [sample, z_offset] = GetParam();
   Exported exported =
-      ExportProject(kSamples / sample, GcodeDialect::kLinuxCnc, Changes{{}, z_offset});
+      ExportProject(kSource / sample, GcodeDialect::kLinuxCnc, Changes{{}, z_offset});
   ASSERT_TRUE(exported.rig);
   ASSERT_TRUE(exported.gcode.written);
   const ReadGcode read = Read(exported.gcode.lines);
@@ -187,6 +201,29 @@ TEST_P(GcodeSampleTest, EveryMoveOfTheRunIsWrittenAndTheMovesCutTheDesign) {
     })) << *move.f;
   }
 
+  // Each move ends where the machine log says the motors ended, in part
+  // coordinates: within half a step, which the log's whole steps round to,
+  // and the export's four decimals.
+  const double steps_per_inch = p.steps_per_revolution * p.screw_pitch;
+  const double within = 0.5 / steps_per_inch + 0.00005;
+  std::istringstream log_lines(exported.machine_log);
+  static const std::regex kMoveLine(R"( move .* position=(-?[0-9]+),-?[0-9]+,(-?[0-9]+))");
+  std::optional<double> x, z;
+  std::size_t compared = 0;
+  for (std::string line; std::getline(log_lines, line);) {
+    std::smatch parts;
+    if (!std::regex_search(line, parts, kMoveLine)) continue;
+    ASSERT_LT(compared, read.moves.size());
+    const GcodeMove& move = read.moves[compared++];
+    if (move.x) x = *move.x;
+    if (move.z) z = *move.z;
+    if (!x || !z) continue;  // the first homing names X only
+    EXPECT_NEAR(*x, std::stod(parts[1]) / steps_per_inch, within) << "move " << compared;
+    EXPECT_NEAR(*z, std::stod(parts[2]) / steps_per_inch - PartStartZ(program.header), within)
+        << "move " << compared;
+  }
+  EXPECT_EQ(compared, read.moves.size());
+
   // The program ends at home, in part coordinates.
   ASSERT_GE(read.moves.size(), 2u);
   EXPECT_NEAR(*read.moves[read.moves.size() - 2].x, p.x_axis_home_position, 1e-4);
@@ -214,14 +251,18 @@ TEST_P(GcodeSampleTest, EveryMoveOfTheRunIsWrittenAndTheMovesCutTheDesign) {
   EXPECT_NE(comments.find("finish cut pass #2"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, GcodeSampleTest,
-                         ::testing::Combine(::testing::Values("SHAFT.PRJ", "TAPER.PRJ", "KNOB.PRJ"),
-                                            ::testing::Values(0.0, kMovedZOffset)),
-                         [](const auto& info) {
-                           const std::string file = std::get<0>(info.param);
-                           return file.substr(0, file.find('.')) +
-                                  (std::get<1>(info.param) == 0 ? "_designed" : "_moved");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Samples, GcodeSampleTest,
+    ::testing::Combine(::testing::Values("examples/SHAFT.PRJ", "examples/TAPER.PRJ",
+                                         "examples/KNOB.PRJ", "tests/verify/STEPS.PRJ",
+                                         "tests/verify/CONE.PRJ", "tests/verify/ARCS.PRJ"),
+                       ::testing::Values(0.0, kMovedZOffset)),
+    [](const auto& info) {
+      const std::string path = std::get<0>(info.param);
+      const std::string file = path.substr(path.rfind('/') + 1);
+      return file.substr(0, file.find('.')) +
+             (std::get<1>(info.param) == 0 ? "_designed" : "_moved");
+    });
 
 TEST(GcodeTest, TheDialectsDifferInTheRadiusModeAndGrblsLineLength) {
   testing::TemporaryFolder folder;
