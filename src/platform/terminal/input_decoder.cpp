@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/keys/key_names.h"
+#include "platform/keys/pc_key_codes.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/text/code_page_437.h"
 #include "platform/text/utf8.h"
@@ -93,44 +94,8 @@ constexpr int kLastPrivateUse = 0xF8FF;
 constexpr int kFirstNonControl = 0xA0;  // code points past the C1 controls
 constexpr int kLastAscii = 0x7F;
 
-// Set-1 press codes beyond those the raw capture names.
-constexpr std::uint8_t kSet1Backspace = 0x0E;
-constexpr std::uint8_t kSet1Tab = 0x0F;
-constexpr std::uint8_t kSet1Ctrl = 0x1D;
-constexpr std::uint8_t kSet1LeftShift = 0x2A;
-constexpr std::uint8_t kSet1KeypadSlash = 0x35;
-constexpr std::uint8_t kSet1RightShift = 0x36;
-constexpr std::uint8_t kSet1KeypadStar = 0x37;
-constexpr std::uint8_t kSet1Alt = 0x38;
-constexpr std::uint8_t kSet1CapsLock = 0x3A;
-constexpr std::uint8_t kSet1F1 = 0x3B;  // F1..F10 run on from here
-constexpr std::uint8_t kSet1NumLock = 0x45;
-constexpr std::uint8_t kSet1ScrollLock = 0x46;
-constexpr std::uint8_t kSet1Home = 0x47;
-constexpr std::uint8_t kSet1Up = 0x48;
-constexpr std::uint8_t kSet1PageUp = 0x49;
-constexpr std::uint8_t kSet1Left = 0x4B;
-constexpr std::uint8_t kSet1Begin = 0x4C;  // keypad 5
-constexpr std::uint8_t kSet1Right = 0x4D;
-constexpr std::uint8_t kSet1End = 0x4F;
-constexpr std::uint8_t kSet1Down = 0x50;
-constexpr std::uint8_t kSet1PageDown = 0x51;
-constexpr std::uint8_t kSet1Insert = 0x52;
-constexpr std::uint8_t kSet1Delete = 0x53;  // also keypad '.'
-constexpr std::uint8_t kSet1F11 = 0x57;
-constexpr std::uint8_t kSet1F12 = 0x58;
 constexpr std::array<std::uint8_t, kDecimalBase> kSet1KeypadDigits = {0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                                       0x4C, 0x4D, 0x47, 0x48, 0x49};
-
-// Extended codes of the PC keyboard buffer beyond key.h.
-constexpr std::uint8_t kScanCtrlLeft = 115;
-constexpr std::uint8_t kScanCtrlRight = 116;
-constexpr std::uint8_t kScanCtrlEnd = 117;
-constexpr std::uint8_t kScanCtrlPageDown = 118;
-constexpr std::uint8_t kScanCtrlHome = 119;
-constexpr std::uint8_t kScanCtrlPageUp = 132;
-constexpr std::uint8_t kScanF11 = 133;
-constexpr std::uint8_t kScanF12 = 134;
 
 // A key as the PC sees it: what it types, its set-1 code, and what it types with Ctrl.
 struct KeyInfo {

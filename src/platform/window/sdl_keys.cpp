@@ -7,34 +7,10 @@
 #include <array>
 #include <string_view>
 
+#include "platform/keys/pc_key_codes.h"
+
 namespace orvane {
 namespace {
-
-// The PC's extended codes and set-1 codes of keys key.h, key_names and
-// raw_keys do not name; the same values the terminal's decoder uses.
-constexpr std::uint8_t kScanCtrlLeft = 115;
-constexpr std::uint8_t kScanCtrlRight = 116;
-constexpr std::uint8_t kScanCtrlEnd = 117;
-constexpr std::uint8_t kScanCtrlPageDown = 118;
-constexpr std::uint8_t kScanCtrlHome = 119;
-constexpr std::uint8_t kScanCtrlPageUp = 132;
-constexpr std::uint8_t kScanF11 = 133;
-constexpr std::uint8_t kScanF12 = 134;
-
-constexpr std::uint8_t kSet1Ctrl = 0x1D;
-constexpr std::uint8_t kSet1LeftShift = 0x2A;
-constexpr std::uint8_t kSet1KeypadSlash = 0x35;
-constexpr std::uint8_t kSet1RightShift = 0x36;
-constexpr std::uint8_t kSet1KeypadStar = 0x37;
-constexpr std::uint8_t kSet1Alt = 0x38;
-constexpr std::uint8_t kSet1CapsLock = 0x3A;
-constexpr std::uint8_t kSet1NumLock = 0x45;
-constexpr std::uint8_t kSet1ScrollLock = 0x46;
-constexpr std::uint8_t kSet1Keypad5 = 0x4C;
-constexpr std::uint8_t kSet1KeypadPoint = 0x53;     // shared with Del, as on the PC
-constexpr std::uint8_t kSet1ExtraBackslash = 0x56;  // the 102nd key, left of Z
-constexpr std::uint8_t kSet1F11 = 0x57;
-constexpr std::uint8_t kSet1F12 = 0x58;
 
 // A control character plus this is the capital letter Ctrl was held with.
 constexpr std::uint8_t kControlToLetter = 0x40;
