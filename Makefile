@@ -2,7 +2,7 @@
 # simulated lathe in a demo folder, `make test` builds and runs every test
 # (a normal build and an address/undefined-behaviour sanitizer build).
 
-PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux zlib1g-dev console-setup-linux libsdl2-dev xvfb xauth xdotool x11-apps netpbm
+PACKAGES := cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdxflib-dev tmux zlib1g-dev console-setup-linux libsdl2-dev xvfb xauth xdotool x11-apps netpbm
 BUILD := build
 DEMO := $(BUILD)/demo
 JOBS := $(shell nproc 2>/dev/null || echo 2)

@@ -13,6 +13,7 @@
 
 #include "app/gcode_run.h"
 #include "app/headless_run.h"
+#include "app/import_run.h"
 #include "app/machine_setup.h"
 #include "app/options.h"
 #include "app/terminal_run.h"
@@ -59,11 +60,19 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
   // verify and gcode always run in virtual time, whatever the front-end
-  // would take.
-  if (std::optional<std::string> problem =
-          options.verify || options.gcode ? std::nullopt : SimulatedTimeProblem(options)) {
+  // would take; import runs no machine at all.
+  if (std::optional<std::string> problem = options.verify || options.gcode || options.import
+                                               ? std::nullopt
+                                               : SimulatedTimeProblem(options)) {
     std::cerr << "orvane: " << *problem << "\n";
     return kUsageStatus;
+  }
+  try {
+    // An import draws nothing.
+    if (options.import) return RunImport(options);
+  } catch (const std::exception& error) {
+    std::cerr << "orvane: internal error: " << error.what() << "\n";
+    return kInternalErrorStatus;
   }
   try {
     CheckGraphicsFonts();

@@ -111,6 +111,19 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       }
       options.dialect_given = true;
       options.gcode_dialect = text == kGrblDialect ? GcodeDialect::kGrbl : GcodeDialect::kLinuxCnc;
+    } else if (argument == "--units") {
+      if (!value(text) || (text != "in" && text != "mm")) {
+        return {std::nullopt, "--units needs in or mm"};
+      }
+      options.import_units = text == "mm" ? ImportUnits::kMillimetres : ImportUnits::kInches;
+    } else if (argument == "--stock") {
+      double diameter = 0;
+      if (!value(text) || !ParseSeconds(text, diameter)) {
+        return {std::nullopt, "--stock needs a diameter in inches above 0"};
+      }
+      options.import_stock_inches = diameter;
+    } else if (argument == "--force") {
+      options.import_force = true;
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -129,12 +142,27 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
   } else if (!names.empty() && names.front() == kGcodeCommand) {
     options.gcode = true;
     first_name = 1;
+  } else if (!names.empty() && names.front() == kImportCommand) {
+    options.import = true;
+    first_name = 1;
   }
   for (std::size_t i = first_name; i < names.size(); ++i) {
     if (i > first_name) options.argument_text += ' ';
     options.argument_text += names[i];
   }
   if (options.show_help) return {options, {}};
+  const bool import_option_given =
+      options.import_units || options.import_stock_inches || options.import_force;
+  if (options.import) {
+    if (options.argument_text.empty()) return {std::nullopt, "import needs a DRAWING file"};
+    if (options.machine != MachineKind::kSimulated || !options.keys_file.empty() ||
+        !options.screens_file.empty() || front_end_given || !options.picture_file.empty() ||
+        !options.report_file.empty() || options.dialect_given) {
+      return {std::nullopt, "import takes only --output, --units, --stock, --force and --settings"};
+    }
+    return {options, {}};
+  }
+  if (import_option_given) return {std::nullopt, "--units, --stock and --force belong to import"};
   if (options.gcode) {
     if (options.argument_text.empty()) return {std::nullopt, "gcode needs a PROJECT file"};
     if (options.machine != MachineKind::kSimulated) {
@@ -161,7 +189,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     return {options, {}};
   }
   if (!options.settings_file.empty())
-    return {std::nullopt, "--settings belongs to verify and gcode"};
+    return {std::nullopt, "--settings belongs to verify, gcode and import"};
   if (!options.picture_file.empty()) return {std::nullopt, "--picture belongs to verify"};
   if (!options.report_file.empty()) return {std::nullopt, "--report belongs to verify"};
   if (!options.keys_file.empty() && !front_end_given) options.front_end = FrontEndKind::kHeadless;
@@ -188,6 +216,10 @@ std::string UsageText(const std::string& program_name) {
          program_name +
          " gcode PROJECT [--settings FILE] [--output FILE]\n"
          "       [--dialect linuxcnc|grbl]\n"
+         "       " +
+         program_name +
+         " import DRAWING.dxf [--output NAME.PRJ] [--units in|mm]\n"
+         "       [--stock DIAMETER] [--force]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
@@ -218,7 +250,17 @@ std::string UsageText(const std::string& program_name) {
          "                     refused the design, 2 when it cannot run)\n"
          "  --settings FILE    gcode: the settings file, as for verify\n"
          "  --output FILE      gcode: write the program to FILE (standard output by default)\n"
-         "  --dialect KIND     gcode: linuxcnc (default, radius mode G8) or grbl\n";
+         "  --dialect KIND     gcode: linuxcnc (default, radius mode G8) or grbl\n"
+         "\n"
+         "  import DRAWING     makes a project from the half profile in a DXF drawing (x along\n"
+         "                     the part, y the radius), checks it and writes it in the working\n"
+         "                     folder (status 0 written, 1 no usable profile or the check\n"
+         "                     failed, 2 a bad command line or an unreadable drawing)\n"
+         "  --output NAME      import: the project's name (default the drawing's)\n"
+         "  --units KIND       import: in or mm, instead of the drawing's $INSUNITS\n"
+         "  --stock DIAMETER   import: the stock diameter (default the part's + 0.125 in)\n"
+         "  --force            import: replace an existing project, write one that fails\n"
+         "                     the check\n";
 }
 
 }  // namespace orvane

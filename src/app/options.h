@@ -15,9 +15,11 @@ namespace orvane {
 inline constexpr double kDefaultMaxMachineSeconds = 86400.0;
 inline constexpr std::string_view kVerifyCommand = "verify";
 inline constexpr std::string_view kGcodeCommand = "gcode";
+inline constexpr std::string_view kImportCommand = "import";
 
 enum class FrontEndKind { kTerminal, kWindow, kHeadless };
 enum class MachineKind { kSimulated, kPorts };
+enum class ImportUnits { kInches, kMillimetres };
 
 struct Options {
   std::string argument_text;  // the project name part, as typed
@@ -40,6 +42,11 @@ struct Options {
   std::string output_file;  // gcode: where the program goes (standard output when empty)
   GcodeDialect gcode_dialect = GcodeDialect::kLinuxCnc;
   bool dialect_given = false;
+  // `import DRAWING`: a project made from a drawing; output_file names it.
+  bool import = false;
+  std::optional<ImportUnits> import_units;
+  std::optional<double> import_stock_inches;
+  bool import_force = false;
   // The simulated lathe.
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real

@@ -1,0 +1,154 @@
+// The import command: drawing to segments (storage/dxf_profile), segments
+// to a project header, then the design rules check on a screen of its own
+// and the project file.
+#include "app/import_run.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "app/verify_run.h"
+#include "design/design_check.h"
+#include "frame/settings_file.h"
+#include "platform/failure.h"
+#include "platform/files/directory.h"
+#include "storage/dxf_profile.h"
+#include "storage/project_file.h"
+
+namespace orvane {
+namespace {
+
+// The rows of a screen that hold text, without their trailing blanks.
+std::vector<std::string> ScreenText(const TextScreen& screen) {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      line += static_cast<char>(screen.ReadCell(row, column).character);
+    }
+    line.erase(line.find_last_not_of(static_cast<char>(kBlank)) + 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::optional<double> InchesPerUnit(const ImportRequest& request, std::optional<int> insunits,
+                                    std::string& error) {
+  std::optional<ImportUnits> units = request.units;
+  if (!units) {
+    const int code = insunits.value_or(kInsUnitsNone);
+    if (code == kInsUnitsNone || code == kInsUnitsInches) {
+      units = ImportUnits::kInches;
+    } else if (code == kInsUnitsMillimetres) {
+      units = ImportUnits::kMillimetres;
+    } else {
+      error = "the drawing's units ($INSUNITS " + std::to_string(code) +
+              ") are neither inches nor millimetres; give --units in or mm";
+      return std::nullopt;
+    }
+  }
+  return *units == ImportUnits::kMillimetres ? 1 / kMillimetresPerInch : 1.0;
+}
+
+}  // namespace
+
+ImportResult ImportDrawing(const std::string& path, const ImportRequest& request,
+                           Program& program) {
+  DrawingRead read = ReadDrawing(path);
+  if (!read.drawing) return {false, true, read.error};
+  std::string error;
+  const std::optional<double> scale = InchesPerUnit(request, read.drawing->insunits, error);
+  if (!scale) return {false, false, error};
+  ProfileResult profile = ChainProfile(read.drawing->entities, *scale);
+  if (!profile.error.empty()) return {false, false, profile.error};
+
+  ProjectHeader& header = program.header;
+  header = ProjectHeader{};
+  header.title = request.title;
+  header.date = request.date;
+  header.part_length = profile.segments.back().z1;
+  header.part_diameter = 2 * profile.segments.front().x0;
+  header.part_radius = header.part_diameter / 2;
+  header.z_offset = 0;
+  header.stock_diameter =
+      request.stock_diameter_inches.value_or(header.part_diameter + kDefaultStockAllowanceInches);
+  header.stock_radius = header.stock_diameter / 2;
+  header.segment_count = static_cast<std::int16_t>(profile.segments.size());
+  for (int k = 1; k <= kMaxSegments; ++k) SegmentAt(program.segments, k) = Segment{};
+  for (std::size_t i = 0; i < profile.segments.size(); ++i) {
+    SegmentAt(program.segments, static_cast<int>(i) + 1) = profile.segments[i];
+  }
+  return {true, false, {}};
+}
+
+std::string ImportProjectName(const std::string& drawing_path, const std::string& output_name) {
+  return NormalizedProjectName(
+      output_name.empty() ? std::filesystem::path(drawing_path).stem().string() : output_name);
+}
+
+int RunImport(const Options& options) {
+  const std::filesystem::path start(options.start_folder);
+  const std::string drawing = std::filesystem::absolute(start / options.argument_text).string();
+  const std::filesystem::path settings = options.settings_file.empty()
+                                             ? std::filesystem::path(kSettingsFileName)
+                                             : start / options.settings_file;
+  VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
+  Program& program = rig.program;
+  try {
+    ReadSettingsFrom(settings.string(), program.parameters, program.mechanics);
+  } catch (const Failure& failure) {
+    std::cerr << "orvane: cannot read the settings " << settings.string() << " (error "
+              << failure.code() << ")\n";
+    return kImportCannotRun;
+  }
+  WallClock clock;
+  ImportRequest request;
+  request.units = options.import_units;
+  request.stock_diameter_inches = options.import_stock_inches;
+  request.title = std::filesystem::path(options.argument_text).stem().string();
+  request.date = clock.DateText();
+
+  const std::string name = ImportProjectName(options.argument_text, options.output_file);
+  if (name.size() <= kProjectExtension.size()) {
+    std::cerr << "orvane: no project name in " << options.argument_text << "; give --output\n";
+    return kImportCannotRun;
+  }
+  const ImportResult result = ImportDrawing(drawing, request, program);
+  if (!result.made) {
+    std::cerr << "orvane: " << (result.unreadable ? "" : options.argument_text + ": ")
+              << result.error << "\n";
+    return result.unreadable ? kImportCannotRun : kImportRefused;
+  }
+  if (FindFileIgnoringCase(name) && !options.import_force) {
+    std::cerr << "orvane: " << name << " exists; --force replaces it\n";
+    return kImportRefused;
+  }
+  // The check writes on a screen of its own; a screenful holds every line
+  // a project of 100 segments is likely to give, else the last of them.
+  TextScreen screen;
+  Platform platform{screen,      rig.graphics, rig.keyboard, rig.raw_keys, rig.clock,
+                    rig.process, rig.machine,  "",           {},           nullptr};
+  Program check(platform);
+  check.header = program.header;
+  check.segments = program.segments;
+  check.parameters = program.parameters;
+  check.mechanics = program.mechanics;
+  const int faults = CheckDesign(check);
+  for (const std::string& line : ScreenText(screen)) std::cout << line << "\n";
+  if (faults > 0 && !options.import_force) {
+    std::cerr << "orvane: " << name << " not written: the design check found faults\n";
+    return kImportRefused;
+  }
+  program.current_file_name = name;
+  try {
+    SaveProject(program);
+  } catch (const Failure& failure) {
+    std::cerr << "orvane: cannot write " << name << " (error " << failure.code() << ")\n";
+    return kImportCannotRun;
+  }
+  std::cout << "Wrote " << name << ": " << program.header.segment_count << " segments\n";
+  return faults > 0 ? kImportRefused : kImportWritten;
+}
+
+}  // namespace orvane
