@@ -176,7 +176,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     return {options, {}};
   }
-  if (!options.output_file.empty()) return {std::nullopt, "--output belongs to gcode"};
+  if (!options.output_file.empty()) return {std::nullopt, "--output belongs to gcode and import"};
   if (options.dialect_given) return {std::nullopt, "--dialect belongs to gcode"};
   if (options.verify) {
     if (options.argument_text.empty()) return {std::nullopt, "verify needs a PROJECT file"};

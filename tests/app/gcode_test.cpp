@@ -384,7 +384,7 @@ TEST(GcodeTest, TheCommandLineTakesItsOptionsOnlyWithGcode) {
       {{"gcode", "KNOB.PRJ", "--picture", "k.png"}, "--picture and --report belong to verify"},
       {{"gcode", "KNOB.PRJ", "--machine", "ports"}, "gcode runs on the simulated lathe only"},
       {{"gcode", "KNOB.PRJ", "--keys", "k"}, "gcode takes no front-end, --keys or --screens"},
-      {{"KNOB", "--output", "k.ngc"}, "--output belongs to gcode"},
+      {{"KNOB", "--output", "k.ngc"}, "--output belongs to gcode and import"},
       {{"verify", "KNOB.PRJ", "--dialect", "grbl"}, "--dialect belongs to gcode"},
   };
   for (const auto& c : cases) {
