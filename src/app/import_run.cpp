@@ -13,25 +13,12 @@
 #include "frame/settings_file.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"
+#include "platform/text/text_rows.h"
 #include "storage/dxf_profile.h"
 #include "storage/project_file.h"
 
 namespace orvane {
 namespace {
-
-// The rows of a screen that hold text, without their trailing blanks.
-std::vector<std::string> ScreenText(const TextScreen& screen) {
-  std::vector<std::string> lines;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string line;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      line += static_cast<char>(screen.ReadCell(row, column).character);
-    }
-    line.erase(line.find_last_not_of(static_cast<char>(kBlank)) + 1);
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 std::optional<double> InchesPerUnit(const ImportRequest& request, std::optional<int> insunits,
                                     std::string& error) {
@@ -135,7 +122,7 @@ int RunImport(const Options& options) {
   check.parameters = program.parameters;
   check.mechanics = program.mechanics;
   const int faults = CheckDesign(check);
-  for (const std::string& line : ScreenText(screen)) std::cout << line << "\n";
+  for (const std::string& line : TextRows(screen)) std::cout << line << "\n";
   if (faults > 0 && !options.import_force) {
     std::cerr << "orvane: " << name << " not written: the design check found faults\n";
     return kImportRefused;

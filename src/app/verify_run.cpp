@@ -34,6 +34,7 @@
 #include "platform/process/process.h"
 #include "platform/sim/simulated_machine.h"
 #include "platform/sim/stock_model.h"
+#include "platform/text/text_rows.h"
 #include "storage/project_file.h"
 
 namespace orvane {
@@ -58,20 +59,6 @@ constexpr std::size_t kNumberTextSize = 64;  // room for any double in its short
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr std::string_view kNoSegments = "No project segments in memory";
 
-// The rows of a screen that hold text, without their trailing blanks.
-std::vector<std::string> ScreenLines(const TextScreen& screen) {
-  std::vector<std::string> lines;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string line;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      line += static_cast<char>(screen.ReadCell(row, column).character);
-    }
-    line.erase(line.find_last_not_of(static_cast<char>(kBlank)) + 1);
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
 // Why the run refused the design, worked out again as the run does it, on a
 // screen of its own: the run's screen has been cleared and written over
 // since. The design check writes at most a screenful; more faults than the
@@ -89,7 +76,7 @@ std::vector<std::string> RefusalOf(VerifyRig& rig) {
   check.parameters = run.parameters;
   check.mechanics = run.mechanics;
   check.derived = run.derived;
-  if (CheckDesign(check) > 0) return ScreenLines(screen);
+  if (CheckDesign(check) > 0) return TextRows(screen);
   std::optional<std::string> refusal = ProfileRefusal(check);
   if (!refusal) refusal = AnalyseToolPath(check);
   if (refusal) return {*refusal};
