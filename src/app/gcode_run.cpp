@@ -11,6 +11,7 @@
 #include "machining/moves.h"
 #include "platform/failure.h"
 #include "platform/files/text_file.h"
+#include "platform/text/text_rows.h"
 
 namespace orvane {
 namespace {
@@ -18,16 +19,6 @@ namespace {
 constexpr std::string_view kNotWritten =
     ": no G-code written (the run refused the design, or stopped on a question)";
 constexpr std::string_view kAborted = "The run was aborted";
-
-// A row of the text screen without its trailing blanks.
-std::string ScreenRow(const TextScreen& screen, int row) {
-  std::string line;
-  for (int column = 1; column <= kScreenColumns; ++column) {
-    line += static_cast<char>(screen.ReadCell(row, column).character);
-  }
-  line.erase(line.find_last_not_of(static_cast<char>(kBlank)) + 1);
-  return line;
-}
 
 // Collects the lines the run writes between two moves: the screen tells
 // after every write, and a line just ended stands above the cursor, which
@@ -40,7 +31,7 @@ struct MessageLog {
 
   void OnChange() {
     if (screen.CursorColumn() != 1 || screen.CursorRow() <= screen.WindowTop()) return;
-    std::string line = ScreenRow(screen, screen.CursorRow() - 1);
+    std::string line = TextRow(screen, screen.CursorRow() - 1);
     // Clearing or redrawing tells too; the same line again is not news.
     if (line.empty() || (!lines.empty() && lines.back() == line)) return;
     last = line;

@@ -10,16 +10,22 @@
 
 namespace orvane {
 
+// One row's characters without its trailing blanks.
+inline std::string TextRow(const TextScreen& screen, int row) {
+  std::string line;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    line += static_cast<char>(screen.ReadCell(row, column).character);
+  }
+  line.erase(line.find_last_not_of(static_cast<char>(kBlank)) + 1);
+  return line;
+}
+
 // The rows that hold text, top first, without their trailing blanks.
 inline std::vector<std::string> TextRows(const TextScreen& screen) {
   std::vector<std::string> lines;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string line;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      line += static_cast<char>(screen.ReadCell(row, column).character);
-    }
-    line.erase(line.find_last_not_of(static_cast<char>(kBlank)) + 1);
-    if (!line.empty()) lines.push_back(line);
+    std::string line = TextRow(screen, row);
+    if (!line.empty()) lines.push_back(std::move(line));
   }
   return lines;
 }
