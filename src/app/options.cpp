@@ -14,17 +14,18 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   return error == std::errc() && last == end && std::isfinite(seconds) && seconds > 0;
 }
 
+bool ParseNumber(std::string_view part, double& value) {
+  const char* end = part.data() + part.size();
+  auto [last, error] = std::from_chars(part.data(), end, value);
+  return error == std::errc() && last == end && std::isfinite(value);
+}
+
 // Two numbers "X,Z" of inches or steps per second.
 bool ParsePair(const std::string& text, double& first, double& second) {
   std::size_t comma = text.find(',');
   if (comma == std::string::npos) return false;
-  auto number = [](std::string_view part, double& value) {
-    const char* end = part.data() + part.size();
-    auto [last, error] = std::from_chars(part.data(), end, value);
-    return error == std::errc() && last == end && std::isfinite(value);
-  };
-  return number(std::string_view(text).substr(0, comma), first) &&
-         number(std::string_view(text).substr(comma + 1), second);
+  return ParseNumber(std::string_view(text).substr(0, comma), first) &&
+         ParseNumber(std::string_view(text).substr(comma + 1), second);
 }
 
 }  // namespace
@@ -124,6 +125,19 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       options.import_stock_inches = diameter;
     } else if (argument == "--force") {
       options.import_force = true;
+    } else if (argument == "--layer") {
+      if (!value(options.import_layer) || options.import_layer.empty()) {
+        return {std::nullopt, "--layer needs a layer name"};
+      }
+    } else if (argument == "--axis-y" || argument == "--z-offset") {
+      double number = 0;
+      if (!value(text) || !ParseNumber(text, number)) {
+        return {std::nullopt, argument + " needs a number"};
+      }
+      (argument == "--axis-y" ? options.import_axis_y : options.import_z_offset) = number;
+    } else if (argument == "--title") {
+      if (!value(text)) return {std::nullopt, "--title needs a text"};
+      options.import_title = text;
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -151,18 +165,25 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     options.argument_text += names[i];
   }
   if (options.show_help) return {options, {}};
-  const bool import_option_given =
-      options.import_units || options.import_stock_inches || options.import_force;
+  const bool import_option_given = options.import_units || options.import_stock_inches ||
+                                   options.import_force || !options.import_layer.empty() ||
+                                   options.import_axis_y || options.import_z_offset ||
+                                   options.import_title;
   if (options.import) {
     if (options.argument_text.empty()) return {std::nullopt, "import needs a DRAWING file"};
     if (options.machine != MachineKind::kSimulated || !options.keys_file.empty() ||
         !options.screens_file.empty() || front_end_given || !options.picture_file.empty() ||
         !options.report_file.empty() || options.dialect_given) {
-      return {std::nullopt, "import takes only --output, --units, --stock, --force and --settings"};
+      return {std::nullopt,
+              "import takes no front-end, --machine, --keys, --screens, --picture, "
+              "--report or --dialect"};
     }
     return {options, {}};
   }
-  if (import_option_given) return {std::nullopt, "--units, --stock and --force belong to import"};
+  if (import_option_given)
+    return {std::nullopt,
+            "--layer, --units, --stock, --axis-y, --z-offset, --title and --force belong to "
+            "import"};
   if (options.gcode) {
     if (options.argument_text.empty()) return {std::nullopt, "gcode needs a PROJECT file"};
     if (options.machine != MachineKind::kSimulated) {
@@ -218,8 +239,9 @@ std::string UsageText(const std::string& program_name) {
          "       [--dialect linuxcnc|grbl]\n"
          "       " +
          program_name +
-         " import DRAWING.dxf [--output NAME.PRJ] [--units in|mm]\n"
-         "       [--stock DIAMETER] [--force]\n"
+         " import DRAWING.dxf [--output NAME.PRJ] [--layer NAME]\n"
+         "       [--units in|mm] [--stock DIAMETER] [--axis-y Y] [--z-offset Z]\n"
+         "       [--title TEXT] [--force]\n"
          "\n"
          "  PROJECT            a project to load at start-up (PART1 or PART1.PRJ)\n"
          "  -C DIR             work in DIR (settings file orvn.def and the projects)\n"
@@ -257,8 +279,13 @@ std::string UsageText(const std::string& program_name) {
          "                     folder (status 0 written, 1 no usable profile or the check\n"
          "                     failed, 2 a bad command line or an unreadable drawing)\n"
          "  --output NAME      import: the project's name (default the drawing's)\n"
+         "  --layer NAME       import: read only the entities on layer NAME\n"
          "  --units KIND       import: in or mm, instead of the drawing's $INSUNITS\n"
          "  --stock DIAMETER   import: the stock diameter (default the part's + 0.125 in)\n"
+         "  --axis-y Y         import: the height of the spindle axis in the drawing\n"
+         "                     (default 0, in the drawing's units)\n"
+         "  --z-offset Z       import: the project's Z offset (default the settings' one)\n"
+         "  --title TEXT       import: the project's title (default the drawing's name)\n"
          "  --force            import: replace an existing project, write one that fails\n"
          "                     the check\n";
 }

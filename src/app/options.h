@@ -47,6 +47,10 @@ struct Options {
   std::optional<ImportUnits> import_units;
   std::optional<double> import_stock_inches;
   bool import_force = false;
+  std::string import_layer;                 // --layer: only this layer's entities
+  std::optional<double> import_axis_y;      // --axis-y: the spindle axis's height
+  std::optional<double> import_z_offset;    // --z-offset, inches
+  std::optional<std::string> import_title;  // --title
   // The simulated lathe.
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real

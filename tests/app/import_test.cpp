@@ -253,9 +253,12 @@ TEST(ImportOptions, ParseAndRefuse) {
       {{"import", "knob.dxf", "--stock", "nan"}, "--stock needs a diameter in inches above 0"},
       {{"import", "knob.dxf", "--stock", "-1"}, "--stock needs a diameter in inches above 0"},
       {{"import", "knob.dxf", "--front-end", "headless"},
-       "import takes only --output, --units, --stock, --force and --settings"},
-      {{"KNOB", "--force"}, "--units, --stock and --force belong to import"},
-      {{"verify", "KNOB", "--units", "in"}, "--units, --stock and --force belong to import"},
+       "import takes no front-end, --machine, --keys, --screens, --picture, --report or "
+       "--dialect"},
+      {{"KNOB", "--force"},
+       "--layer, --units, --stock, --axis-y, --z-offset, --title and --force belong to import"},
+      {{"verify", "KNOB", "--units", "in"},
+       "--layer, --units, --stock, --axis-y, --z-offset, --title and --force belong to import"},
   };
   for (const CommandLine& line : cases) {
     const OptionsResult parsed = ParseOptions(line.arguments);
