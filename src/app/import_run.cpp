@@ -1,5 +1,6 @@
-// The import command: drawing to segments (storage/dxf_profile), segments
-// to a project header, then the design rules check on a screen of its own
+// The import command: drawing (storage/dxf_drawing) to segments
+// (storage/profile_chain), segments to a project header, then the design
+// rules check on a screen of its own, the run's own refusal as a warning,
 // and the project file.
 #include "app/import_run.h"
 
@@ -11,21 +12,26 @@
 #include "app/verify_run.h"
 #include "design/design_check.h"
 #include "frame/settings_file.h"
+#include "machining/run_sequence.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"
 #include "platform/text/text_rows.h"
-#include "storage/dxf_profile.h"
+#include "storage/dxf_drawing.h"
+#include "storage/profile_chain.h"
 #include "storage/project_file.h"
 
 namespace orvane {
 namespace {
 
 std::optional<double> InchesPerUnit(const ImportRequest& request, std::optional<int> insunits,
-                                    std::string& error) {
+                                    std::string& error, std::vector<std::string>& notes) {
   std::optional<ImportUnits> units = request.units;
   if (!units) {
     const int code = insunits.value_or(kInsUnitsNone);
-    if (code == kInsUnitsNone || code == kInsUnitsInches) {
+    if (code == kInsUnitsNone) {
+      notes.push_back("the drawing does not give its units; read as inches (--units mm if not)");
+      units = ImportUnits::kInches;
+    } else if (code == kInsUnitsInches) {
       units = ImportUnits::kInches;
     } else if (code == kInsUnitsMillimetres) {
       units = ImportUnits::kMillimetres;
@@ -43,12 +49,17 @@ std::optional<double> InchesPerUnit(const ImportRequest& request, std::optional<
 ImportResult ImportDrawing(const std::string& path, const ImportRequest& request,
                            Program& program) {
   DrawingRead read = ReadDrawing(path);
-  if (!read.drawing) return {false, true, read.error};
-  std::string error;
-  const std::optional<double> scale = InchesPerUnit(request, read.drawing->insunits, error);
-  if (!scale) return {false, false, error};
-  ProfileResult profile = ChainProfile(read.drawing->entities, *scale);
-  if (!profile.error.empty()) return {false, false, profile.error};
+  if (!read.drawing) return {false, true, read.error, {}};
+  ImportResult result;
+  const std::optional<double> scale =
+      InchesPerUnit(request, read.drawing->insunits, result.error, result.notes);
+  if (!scale) return result;
+  ProfileResult profile = ProfileOf(*read.drawing, {*scale, request.axis_y, request.layer});
+  result.notes.insert(result.notes.end(), profile.notes.begin(), profile.notes.end());
+  if (!profile.error.empty()) {
+    result.error = profile.error;
+    return result;
+  }
 
   ProjectHeader& header = program.header;
   header = ProjectHeader{};
@@ -57,7 +68,7 @@ ImportResult ImportDrawing(const std::string& path, const ImportRequest& request
   header.part_length = profile.segments.back().z1;
   header.part_diameter = 2 * profile.segments.front().x0;
   header.part_radius = header.part_diameter / 2;
-  header.z_offset = 0;
+  header.z_offset = request.z_offset.value_or(program.parameters.default_z_offset);
   header.stock_diameter =
       request.stock_diameter_inches.value_or(header.part_diameter + kDefaultStockAllowanceInches);
   header.stock_radius = header.stock_diameter / 2;
@@ -66,7 +77,8 @@ ImportResult ImportDrawing(const std::string& path, const ImportRequest& request
   for (std::size_t i = 0; i < profile.segments.size(); ++i) {
     SegmentAt(program.segments, static_cast<int>(i) + 1) = profile.segments[i];
   }
-  return {true, false, {}};
+  result.made = true;
+  return result;
 }
 
 std::string ImportProjectName(const std::string& drawing_path, const std::string& output_name) {
@@ -93,7 +105,11 @@ int RunImport(const Options& options) {
   ImportRequest request;
   request.units = options.import_units;
   request.stock_diameter_inches = options.import_stock_inches;
-  request.title = std::filesystem::path(options.argument_text).stem().string();
+  request.layer = options.import_layer;
+  request.axis_y = options.import_axis_y.value_or(0);
+  request.z_offset = options.import_z_offset;
+  request.title =
+      options.import_title.value_or(std::filesystem::path(options.argument_text).stem().string());
   request.date = clock.DateText();
 
   const std::string name = ImportProjectName(options.argument_text, options.output_file);
@@ -102,6 +118,7 @@ int RunImport(const Options& options) {
     return kImportCannotRun;
   }
   const ImportResult result = ImportDrawing(drawing, request, program);
+  for (const std::string& note : result.notes) std::cout << "Note: " << note << "\n";
   if (!result.made) {
     std::cerr << "orvane: " << (result.unreadable ? "" : options.argument_text + ": ")
               << result.error << "\n";
@@ -123,6 +140,13 @@ int RunImport(const Options& options) {
   check.mechanics = program.mechanics;
   const int faults = CheckDesign(check);
   for (const std::string& line : TextRows(screen)) std::cout << line << "\n";
+  // The rules pass some designs the run itself will not cut; say so now,
+  // not at the lathe.
+  if (faults == 0) {
+    if (const std::optional<std::string> refusal = ProfileRefusal(check)) {
+      std::cout << "Warning: " << *refusal << "\n";
+    }
+  }
   if (faults > 0 && !options.import_force) {
     std::cerr << "orvane: " << name << " not written: the design check found faults\n";
     return kImportRefused;

@@ -23,18 +23,23 @@ inline constexpr double kDefaultStockAllowanceInches = 0.125;
 struct ImportRequest {
   std::optional<ImportUnits> units;             // --units; else the drawing's $INSUNITS
   std::optional<double> stock_diameter_inches;  // --stock
-  std::string title;                            // the drawing's file name
+  std::string layer;                            // --layer; empty: every layer
+  double axis_y = 0;                            // --axis-y, in the drawing's units
+  std::optional<double> z_offset;               // --z-offset; else the settings' default
+  std::string title;                            // --title, else the drawing's file name
   std::string date;                             // today, as the clock writes it
 };
 
 struct ImportResult {
-  bool made = false;        // program's header and segments hold the part
-  bool unreadable = false;  // not made because the file is no drawing at all
-  std::string error;        // when not made: why
+  bool made = false;               // program's header and segments hold the part
+  bool unreadable = false;         // not made because the file is no drawing at all
+  std::string error;               // when not made: why
+  std::vector<std::string> notes;  // what the import left out, assumed or mended
 };
 
 // Fills program.header and the segments 1..n from the drawing at path, as
-// the request says; the rest of program is left as it was.
+// the request says; the rest of program is left as it was (its parameters
+// give the default Z offset).
 ImportResult ImportDrawing(const std::string& path, const ImportRequest& request, Program& program);
 
 // The project file name an import writes: --output, else the drawing's own

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "app/options.h"
 #include "app/verify_run.h"
 #include "geometry/arc_geometry.h"
-#include "storage/dxf_profile.h"
+#include "storage/dxf_drawing.h"
+#include "storage/profile_chain.h"
 #include "storage/project_file.h"
 #include "support/temporary_folder.h"
+#include "support/test_names.h"
 
 namespace orvane {
 namespace {
@@ -28,36 +31,42 @@ constexpr double kSameInches = 0.0001;
 
 std::string DrawingPath(const std::string& name) { return (kDrawings / name).string(); }
 
-// The knob sample as its project file holds it.
-Program& LoadKnob(VerifyRig& rig, const testing::TemporaryFolder& folder) {
-  std::filesystem::copy_file(kSamples / "KNOB.PRJ", folder.path() / "KNOB.PRJ");
-  rig.program.current_file_name = "KNOB.PRJ";
+// A sample project as its file holds it.
+Program& LoadSample(VerifyRig& rig, const std::filesystem::path& project,
+                    const testing::TemporaryFolder& folder) {
+  std::filesystem::copy_file(project, folder.path() / project.filename());
+  rig.program.current_file_name = project.filename().string();
   LoadProject(rig.program);
   return rig.program;
 }
 
-struct KnobDrawing {
-  std::string file;
-  std::optional<ImportUnits> units;
+struct SampleDrawing {
+  std::string file;  // under tests/import
+  std::filesystem::path project;
+  std::optional<ImportUnits> units = {};
+  std::string layer = {};
+  double axis_y = 0;
 };
 
-class KnobImport : public ::testing::TestWithParam<KnobDrawing> {};
+class SampleImport : public ::testing::TestWithParam<SampleDrawing> {};
 
-TEST_P(KnobImport, GivesTheSampleSegments) {
+TEST_P(SampleImport, GivesTheProjectsSegments) {
   testing::TemporaryFolder folder;
   VerifyRig sample_rig(LatheOptions{}, kDefaultMaxMachineSeconds);
-  const Program& knob = LoadKnob(sample_rig, folder);
+  const Program& sample = LoadSample(sample_rig, GetParam().project, folder);
   VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
   ImportRequest request;
   request.units = GetParam().units;
-  request.title = "knob";
+  request.layer = GetParam().layer;
+  request.axis_y = GetParam().axis_y;
+  request.title = "drawn";
   request.date = "12-24-2026";
   const ImportResult result = ImportDrawing(DrawingPath(GetParam().file), request, rig.program);
   ASSERT_TRUE(result.made) << result.error;
   const ProjectHeader& header = rig.program.header;
-  ASSERT_EQ(header.segment_count, knob.header.segment_count);
-  for (int k = 1; k <= knob.header.segment_count; ++k) {
-    const Segment& want = SegmentAt(knob.segments, k);
+  ASSERT_EQ(header.segment_count, sample.header.segment_count);
+  for (int k = 1; k <= sample.header.segment_count; ++k) {
+    const Segment& want = SegmentAt(sample.segments, k);
     const Segment& got = SegmentAt(rig.program.segments, k);
     SCOPED_TRACE("segment " + std::to_string(k));
     EXPECT_EQ(got.type, want.type);
@@ -67,24 +76,47 @@ TEST_P(KnobImport, GivesTheSampleSegments) {
     EXPECT_NEAR(got.x1, want.x1, kSameInches);
     EXPECT_NEAR(got.radius, want.radius, kSameInches);
   }
-  EXPECT_NEAR(header.part_length, knob.header.part_length, kSameInches);
-  EXPECT_NEAR(header.part_diameter, knob.header.part_diameter, kSameInches);
+  EXPECT_NEAR(header.part_length, sample.header.part_length, kSameInches);
+  EXPECT_NEAR(header.part_diameter, sample.header.part_diameter, kSameInches);
   EXPECT_NEAR(header.stock_diameter, header.part_diameter + kDefaultStockAllowanceInches,
               kSameInches);
   EXPECT_EQ(header.z_offset, 0);
-  EXPECT_EQ(header.title, "knob");
+  EXPECT_EQ(header.title, "drawn");
   EXPECT_EQ(header.date, "12-24-2026");
   EXPECT_EQ(header.designers_name, "");
   EXPECT_EQ(header.revision, "");
 }
 
+const std::filesystem::path kKnob = kSamples / "KNOB.PRJ";
+const std::filesystem::path kAllTypes = kDrawings / "ALLTYPES.PRJ";
+
+// Hand-written drawings of the knob, and the drawings ezdxf made of the
+// samples (tests/import/draw_samples.py).
 INSTANTIATE_TEST_SUITE_P(
-    Drawings, KnobImport,
-    ::testing::Values(KnobDrawing{"knob.dxf", {}},           // in order, with axis and end faces
-                      KnobDrawing{"knob_shuffled.dxf", {}},  // out of order, reversed, no header
-                      KnobDrawing{"knob_mm.dxf", {}},        // $INSUNITS 4, one polyline
-                      KnobDrawing{"knob_polyline.dxf", {}},  // old-style POLYLINE, VERTEX, SEQEND
-                      KnobDrawing{"knob.dxf", ImportUnits::kInches}));
+    Drawings, SampleImport,
+    ::testing::Values(
+        SampleDrawing{"knob.dxf", kKnob},           // in order, with axis and end faces
+        SampleDrawing{"knob_shuffled.dxf", kKnob},  // out of order, reversed, no header
+        SampleDrawing{"knob_mm.dxf", kKnob},        // $INSUNITS 4, one polyline
+        SampleDrawing{"knob_polyline.dxf", kKnob},  // old-style POLYLINE, VERTEX, SEQEND
+        SampleDrawing{"knob.dxf", kKnob, ImportUnits::kInches},
+        SampleDrawing{"drawn/shaft.dxf", kSamples / "SHAFT.PRJ"},
+        SampleDrawing{"drawn/taper.dxf", kSamples / "TAPER.PRJ"},
+        SampleDrawing{"drawn/knob.dxf", kKnob},
+        SampleDrawing{"drawn/alltypes.dxf", kAllTypes},           // every segment type
+        SampleDrawing{"drawn/alltypes_polyline.dxf", kAllTypes},  // as bulges
+        SampleDrawing{"drawn/alltypes_mm.dxf", kAllTypes},        // shuffled, half reversed
+        // Beside a stock outline, with dimensions, a text, a hatch, a circle.
+        SampleDrawing{"drawn/shaft_with_stock.dxf", kSamples / "SHAFT.PRJ"},
+        SampleDrawing{"drawn/shaft_with_stock.dxf", kSamples / "SHAFT.PRJ", {}, "profile"},
+        SampleDrawing{"drawn/two_profiles.dxf", kSamples / "TAPER.PRJ", {}, "A"},
+        SampleDrawing{"drawn/knob_axis_2.dxf", kKnob, {}, "", 2}),
+    [](const ::testing::TestParamInfo<SampleDrawing>& info) {
+      std::string name = std::filesystem::path(info.param.file).stem().string() +
+                         (info.param.units ? "_inches" : "") +
+                         (info.param.layer.empty() ? "" : "_layer_" + info.param.layer);
+      return (info.param.file.starts_with("drawn/") ? "drawn_" : "") + name;
+    });
 
 // --units overrides the drawing's own: the millimetre drawing read as inches
 // is 25.4 times the knob.
@@ -102,13 +134,16 @@ struct Refusal {
   std::string file;
   bool unreadable;
   std::string message;  // a part of the error
+  std::string layer = {};
 };
 
 class ImportRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(ImportRefusal, SaysWhy) {
   VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
-  const ImportResult result = ImportDrawing(DrawingPath(GetParam().file), {}, rig.program);
+  ImportRequest request;
+  request.layer = GetParam().layer;
+  const ImportResult result = ImportDrawing(DrawingPath(GetParam().file), request, rig.program);
   EXPECT_FALSE(result.made);
   EXPECT_EQ(result.unreadable, GetParam().unreadable);
   EXPECT_NE(result.error.find(GetParam().message), std::string::npos) << result.error;
@@ -126,7 +161,55 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"binary.dxf", true, "binary content"},
         Refusal{"huge_count.dxf", true, "LWPOLYLINE a count of 2000000000, outside 0 to 10000"},
         Refusal{"not_finite.dxf", true, "line 10 holds 'nan' where a finite number belongs"},
-        Refusal{"not_dxf.dxf", true, "line 1 should be a group code"}));
+        Refusal{"not_dxf.dxf", true, "line 1 should be a group code"},
+        Refusal{"drawn/knob_spline.dxf", false,
+                "the profile holds a SPLINE from x 0.5000, y 0.5000 to x 1.5000, y 0.5000, "
+                "which no segment can; convert it to lines and arcs"},
+        Refusal{"drawn/long_chain.dxf", false, "the profile has 101 segments"},
+        Refusal{"drawn/two_profiles.dxf", false,
+                "two chains of 3 entities could each be the profile, the chain of 3 entities "
+                "from x 0.0000, y 0.5000 to x 2.5000, y 0.5000 (layer A) and the chain of 3 "
+                "entities from x 0.0000, y 0.6000 to x 2.5000, y 0.6000 (layer B); name the "
+                "profile's layer with --layer"},
+        Refusal{"drawn/two_profiles.dxf", false, "no lines or arcs on layer C (its layers: A, B)",
+                "C"}),
+    [](const auto& info) {
+      return testing::TestNameOfFile(info.param.file) +
+             (info.param.layer.empty() ? "" : "_layer_" + info.param.layer);
+    });
+
+// What the import leaves out, assumes or mends is said, one line each.
+TEST(Import, NotesSayWhatWasLeftOutAndMended) {
+  struct Case {
+    std::string file;
+    std::string layer;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases{
+      {"drawn/shaft_with_stock.dxf",
+       "",
+       {"ignored 2 dimensions, 1 text, 1 hatch, 1 circle and 2 entities on or below the axis",
+        "left out the chain of 1 entity from x 0.0000, y 0.6250 to x 3.2500, y 0.6250 (layer "
+        "STOCK)"}},
+      {"drawn/shaft_with_stock.dxf", "PROFILE", {"ignored 10 entities on other layers"}},
+      {"drawn/shaft_ellipse.dxf", "", {"ignored 1 ellipse"}},
+      {"drawn/snapped.dxf",
+       "",
+       {"snapped the joint at x 1.0000, y 0.5000 across a gap of 0.00005 in"}},
+      {"knob_shuffled.dxf",
+       "",
+       {"the drawing does not give its units; read as inches (--units mm if not)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.layer);
+    VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
+    ImportRequest request;
+    request.layer = c.layer;
+    const ImportResult result = ImportDrawing(DrawingPath(c.file), request, rig.program);
+    EXPECT_TRUE(result.made) << result.error;
+    EXPECT_EQ(result.notes, c.notes);
+  }
+}
 
 // Each arc's type is the one whose circle, as the program's arc geometry
 // works it out, is the circle drawn: one polyline through every arc type.
@@ -169,16 +252,18 @@ TEST(ChainProfile, RefusesWhatNoProjectHolds) {
   };
   std::vector<DrawingEntity> steps;
   for (int i = 0; i <= kMaxSegments; ++i) steps.push_back(line(i, 1, i + 1, 1));
-  EXPECT_NE(ChainProfile(steps, 1).error.find("101 segments"), std::string::npos);
+  EXPECT_NE(ChainProfile(steps, DrawingFrame{}).error.find("101 segments"), std::string::npos);
   steps.pop_back();
-  EXPECT_EQ(ChainProfile(steps, 1).segments.size(), static_cast<std::size_t>(kMaxSegments));
+  EXPECT_EQ(ChainProfile(steps, DrawingFrame{}).segments.size(),
+            static_cast<std::size_t>(kMaxSegments));
 
   const std::vector<DrawingEntity> loop{line(0, 1, 1, 1), line(1, 1, 1, 2), line(1, 2, 0, 1)};
-  EXPECT_NE(ChainProfile(loop, 1).error.find("closes on itself"), std::string::npos);
+  EXPECT_NE(ChainProfile(loop, DrawingFrame{}).error.find("closes on itself"), std::string::npos);
   const std::vector<DrawingEntity> axis_only{line(0, 0, 2, 0)};
-  EXPECT_NE(ChainProfile(axis_only, 1).error.find("no lines or arcs"), std::string::npos);
+  EXPECT_NE(ChainProfile(axis_only, DrawingFrame{}).error.find("no lines or arcs"),
+            std::string::npos);
   const std::vector<DrawingEntity> branch{line(0, 1, 1, 1), line(1, 1, 2, 1), line(1, 1, 2, 2)};
-  EXPECT_NE(ChainProfile(branch, 1).error.find("branches at x 1.0000, y 1.0000"),
+  EXPECT_NE(ChainProfile(branch, DrawingFrame{}).error.find("branches at x 1.0000, y 1.0000"),
             std::string::npos);
   DrawingEntity bulb;  // three quarters of a circle of radius 1 about (1, 1)
   bulb.is_arc = true;
@@ -187,9 +272,11 @@ TEST(ChainProfile, RefusesWhatNoProjectHolds) {
   bulb.centre = {1, 1};
   bulb.radius = 1;
   bulb.sweep_radians = 1.5 * std::numbers::pi;  // round under the centre
-  EXPECT_NE(ChainProfile({bulb}, 1).error.find("turns more than half a circle"), std::string::npos);
+  EXPECT_NE(ChainProfile({bulb}, DrawingFrame{}).error.find("turns more than half a circle"),
+            std::string::npos);
   // Within the tolerance ends join, and the project holds one point there.
-  const ProfileResult joined = ChainProfile({line(0, 1, 1, 1), line(1.00005, 1, 2, 1.5)}, 1);
+  const ProfileResult joined =
+      ChainProfile({line(0, 1, 1, 1), line(1.00005, 1, 2, 1.5)}, DrawingFrame{});
   ASSERT_EQ(joined.segments.size(), 2u) << joined.error;
   EXPECT_EQ(joined.segments[1].z0, joined.segments[0].z1);
   EXPECT_EQ(joined.segments[1].type, kUpSlant);
@@ -238,6 +325,48 @@ TEST_F(ImportCommand, StatusSaysWhatWentWrong) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "knob.PRJ"));
 }
 
+// The run's own refusals come after the design check: a profile rising
+// above its start radius passes the check and is written, with a warning.
+TEST_F(ImportCommand, WarnsOfWhatTheRunWillNotCut) {
+  options.start_folder = (kDrawings / "drawn").string();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Run("ends_low.dxf"), kImportRefused);
+  EXPECT_EQ(Run("rises.dxf"), kImportWritten);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "ends.PRJ"));
+  EXPECT_NE(printed.find("Last segment x1 not at  .5\nTotal errors found:  1\n"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("Warning: Cannot cut: segment 2 rises above the part radius\n"
+                         "Wrote rises.PRJ: 4 segments\n"),
+            std::string::npos)
+      << printed;
+}
+
+TEST_F(ImportCommand, TitleAndZOffsetFromTheOptionsOrTheSettings) {
+  // The settings' sixth item is the default Z offset.
+  std::ifstream sample(kSamples / "orvn.def");
+  std::string settings, line;
+  for (int item = 1; std::getline(sample, line); ++item) {
+    settings += (item == 6 ? ".125\r" : line) + "\n";
+  }
+  std::ofstream(folder.path() / "orvn.def", std::ios::binary | std::ios::trunc) << settings;
+  options.output_file = "A";
+  ASSERT_EQ(Run("knob.dxf"), kImportWritten);
+  options.output_file = "B";
+  options.import_title = "Brass knob";
+  options.import_z_offset = 0.25;
+  ASSERT_EQ(Run("knob.dxf"), kImportWritten);
+  VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
+  rig.program.current_file_name = "A.PRJ";
+  LoadProject(rig.program);
+  EXPECT_EQ(rig.program.header.title, "knob");
+  EXPECT_EQ(rig.program.header.z_offset, 0.125);
+  rig.program.current_file_name = "B.PRJ";
+  LoadProject(rig.program);
+  EXPECT_EQ(rig.program.header.title, "Brass knob");
+  EXPECT_EQ(rig.program.header.z_offset, 0.25);
+}
+
 struct CommandLine {
   std::vector<std::string> arguments;
   std::string error;  // empty when accepted
@@ -257,6 +386,11 @@ TEST(ImportOptions, ParseAndRefuse) {
        "--dialect"},
       {{"KNOB", "--force"},
        "--layer, --units, --stock, --axis-y, --z-offset, --title and --force belong to import"},
+      {{"import", "knob.dxf", "--layer", "P", "--axis-y", "-2", "--z-offset", ".1", "--title",
+        "Knob"},
+       ""},
+      {{"import", "knob.dxf", "--axis-y", "two"}, "--axis-y needs a number"},
+      {{"import", "knob.dxf", "--title", "two\nlines"}, "--title needs a text on one line"},
       {{"verify", "KNOB", "--units", "in"},
        "--layer, --units, --stock, --axis-y, --z-offset, --title and --force belong to import"},
   };

@@ -1,9 +1,9 @@
-// Reading a drawing through libdxflib and chaining its entities. The
-// library reports each entity through a creation interface; the collector
-// here keeps lines, arcs and polyline vertices and nothing else. The
-// chaining works in inches, so the join tolerance means the same for every
-// drawing whatever its units.
-#include "storage/dxf_profile.h"
+// Reading a drawing through libdxflib. The library reports each entity
+// through a creation interface; the collector here keeps lines, arcs and
+// polyline vertices, the ends of splines and ellipses, and a count of
+// everything else. Before the library sees the text, a screening pass
+// refuses what it would take on trust.
+#include "storage/dxf_drawing.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -24,12 +24,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 constexpr double kFullTurnDegrees = 360;
-// An arc may sweep half a circle and a little for rounding, no more: a
-// segment's end points and radius give the shorter arc only.
-constexpr double kMaxSweepRadians = std::numbers::pi + 1e-6;
-// Coordinates are kept to a millionth of an inch, so a drawing's rounding
-// noise (0.4999999) does not reach the project file.
-constexpr double kCoordinateStepInches = 1e-6;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 constexpr std::string_view kEndOfFileGroup = "EOF";
 // Group codes: 0 starts an entity (or section, or ends the file), 10..59
@@ -90,6 +84,11 @@ class EntityCollector : public DL_CreationAdapter {
     Keep(line);
   }
   void addArc(const DL_ArcData& data) override {
+    if (!(data.radius > 0)) {
+      not_finite = not_finite || !std::isfinite(data.radius);
+      Other("zero-radius arc");
+      return;
+    }
     FlushPolyline();
     double sweep_degrees = std::fmod(data.angle2 - data.angle1, kFullTurnDegrees);
     if (sweep_degrees <= 0) sweep_degrees += kFullTurnDegrees;
@@ -102,13 +101,13 @@ class EntityCollector : public DL_CreationAdapter {
     arc.start = {data.cx + data.radius * std::cos(a1), data.cy + data.radius * std::sin(a1)};
     arc.end = {data.cx + data.radius * std::cos(a2), data.cy + data.radius * std::sin(a2)};
     arc.sweep_radians = sweep_degrees * kRadiansPerDegree;
-    if (!(data.radius > 0)) not_finite = not_finite || !std::isfinite(data.radius);
     Keep(arc);
   }
   void addPolyline(const DL_PolylineData& data) override {
     FlushPolyline();
     in_polyline_ = true;
     polyline_closed_ = (data.flags & 1) != 0;
+    polyline_layer_ = getAttributes().getLayer();
   }
   void addVertex(const DL_VertexData& data) override {
     if (!in_polyline_ || in_block_) return;
@@ -123,7 +122,62 @@ class EntityCollector : public DL_CreationAdapter {
   // closes a polyline.
   void endSequence() override { FlushPolyline(); }
 
+  // A spline's control points (or, when it has them, its fit points) come
+  // right after it; the first and the last are its ends.
+  void addSpline(const DL_SplineData&) override {
+    FlushPolyline();
+    spline_ = KeepCurve("SPLINE", {}, {});
+    spline_has_fit_ = false;
+  }
+  void addControlPoint(const DL_ControlPointData& data) override {
+    if (!spline_ || spline_has_fit_) return;
+    SplinePoint({data.x, data.y}, spline_points_ == 0);
+  }
+  void addFitPoint(const DL_FitPointData& data) override {
+    if (!spline_) return;
+    SplinePoint({data.x, data.y}, !spline_has_fit_);
+    spline_has_fit_ = true;
+  }
+  void addEllipse(const DL_EllipseData& data) override {
+    FlushPolyline();
+    // A point at parameter t: centre + major cos t + minor sin t, the minor
+    // axis a quarter turn from the major one, ratio times as long.
+    auto at = [&](double t) {
+      return DrawingPoint{data.cx + data.mx * std::cos(t) - data.ratio * data.my * std::sin(t),
+                          data.cy + data.my * std::cos(t) + data.ratio * data.mx * std::sin(t)};
+    };
+    KeepCurve("ELLIPSE", at(data.angle1), at(data.angle2));
+  }
+
+  // What cannot be part of a profile is only counted.
+  void addPoint(const DL_PointData&) override { Other("point"); }
+  void addXLine(const DL_XLineData&) override { Other("construction line"); }
+  void addRay(const DL_RayData&) override { Other("ray"); }
+  void addCircle(const DL_CircleData&) override { Other("circle"); }
+  void addInsert(const DL_InsertData&) override { Other("block insert"); }
+  void addTrace(const DL_TraceData&) override { Other("trace"); }
+  void add3dFace(const DL_3dFaceData&) override { Other("3D face"); }
+  void addSolid(const DL_SolidData&) override { Other("solid"); }
+  void addMText(const DL_MTextData&) override { Other("text"); }
+  void addText(const DL_TextData&) override { Other("text"); }
+  void addArcAlignedText(const DL_ArcAlignedTextData&) override { Other("text"); }
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { Dimension(); }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { Dimension(); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { Dimension(); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override {
+    Dimension();
+  }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { Dimension(); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override {
+    Dimension();
+  }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { Dimension(); }
+  void addLeader(const DL_LeaderData&) override { Other("leader"); }
+  void addHatch(const DL_HatchData&) override { Other("hatch"); }
+  void addImage(const DL_ImageData&) override { Other("image"); }
+
   void FlushPolyline() {
+    spline_.reset();
     if (!in_polyline_) return;
     in_polyline_ = false;
     const std::size_t count = vertices_.size();
@@ -133,7 +187,9 @@ class EntityCollector : public DL_CreationAdapter {
       const Vertex& to = vertices_[(i + 1) % count];
       // A repeated vertex is no piece of the outline.
       if (from.point.x == to.point.x && from.point.y == to.point.y) continue;
-      Keep(PolylinePiece(from.point, to.point, from.bulge));
+      DrawingEntity piece = PolylinePiece(from.point, to.point, from.bulge);
+      piece.layer = polyline_layer_;
+      Store(drawing.entities, piece);
     }
     vertices_.clear();
   }
@@ -147,23 +203,63 @@ class EntityCollector : public DL_CreationAdapter {
   void Variable(std::string_view key, int value) {
     if (key == "$INSUNITS") drawing.insunits = value;
   }
-  void Keep(const DrawingEntity& entity) {
-    if (in_block_) return;
+  bool Room() {
+    const std::size_t held =
+        drawing.entities.size() + drawing.curves.size() + drawing.others.size();
+    if (held < kMaxDrawingEntities) return true;
+    too_many = true;
+    return false;
+  }
+  template <typename Record>
+  void Store(std::vector<Record>& records, const Record& record) {
+    if (in_block_ || !Room()) return;
+    records.push_back(record);
+  }
+  void Keep(DrawingEntity entity) {
     if (!Finite(entity)) {
+      not_finite = not_finite || !in_block_;
+      return;
+    }
+    entity.layer = getAttributes().getLayer();
+    Store(drawing.entities, entity);
+  }
+  // The index of the curve kept, for the points that follow it.
+  std::optional<std::size_t> KeepCurve(const std::string& kind, DrawingPoint start,
+                                       DrawingPoint end) {
+    if (in_block_ || !Room()) return std::nullopt;
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) ||
+        !std::isfinite(end.y)) {
+      not_finite = true;
+      return std::nullopt;
+    }
+    drawing.curves.push_back({kind, start, end, getAttributes().getLayer()});
+    spline_points_ = 0;
+    return drawing.curves.size() - 1;
+  }
+  void SplinePoint(DrawingPoint point, bool first) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
       not_finite = true;
       return;
     }
-    if (drawing.entities.size() >= kMaxDrawingEntities) {
-      too_many = true;
-      return;
-    }
-    drawing.entities.push_back(entity);
+    DrawingCurve& curve = drawing.curves[*spline_];
+    if (first) curve.start = point;
+    curve.end = point;
+    ++spline_points_;
   }
+  void Other(const std::string& kind) {
+    FlushPolyline();
+    Store(drawing.others, DrawingOther{kind, getAttributes().getLayer()});
+  }
+  void Dimension() { Other("dimension"); }
 
   bool in_block_ = false;
   bool in_polyline_ = false;
   bool polyline_closed_ = false;
+  std::string polyline_layer_;
   std::vector<Vertex> vertices_;
+  std::optional<std::size_t> spline_;
+  bool spline_has_fit_ = false;
+  std::size_t spline_points_ = 0;
 };
 
 bool IsCountedEntity(std::string_view name) {
@@ -234,86 +330,6 @@ bool LooksBinary(const std::string& text) {
   });
 }
 
-double Rounded(double inches) {
-  return std::round(inches / kCoordinateStepInches) * kCoordinateStepInches;
-}
-
-double Distance(DrawingPoint a, DrawingPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-DrawingEntity Reversed(DrawingEntity entity) {
-  std::swap(entity.start, entity.end);
-  entity.sweep_radians = -entity.sweep_radians;
-  return entity;
-}
-
-DrawingEntity Scaled(DrawingEntity entity, double factor) {
-  for (DrawingPoint* point : {&entity.start, &entity.end, &entity.centre}) {
-    point->x *= factor;
-    point->y *= factor;
-  }
-  entity.radius *= factor;
-  return entity;
-}
-
-// The middle of the entity: of a line halfway, of an arc halfway round.
-DrawingPoint Middle(const DrawingEntity& entity) {
-  if (!entity.is_arc) {
-    return {(entity.start.x + entity.end.x) / 2, (entity.start.y + entity.end.y) / 2};
-  }
-  const double start_angle =
-      std::atan2(entity.start.y - entity.centre.y, entity.start.x - entity.centre.x);
-  const double angle = start_angle + entity.sweep_radians / 2;
-  return {entity.centre.x + entity.radius * std::cos(angle),
-          entity.centre.y + entity.radius * std::sin(angle)};
-}
-
-// A place in the drawing as the operator finds it there: in its own units.
-std::string PlaceText(DrawingPoint inches, double inches_per_unit) {
-  char text[96];
-  std::snprintf(text, sizeof text, "x %.4f, y %.4f", inches.x / inches_per_unit,
-                inches.y / inches_per_unit);
-  return text;
-}
-
-bool IsEndFace(const DrawingEntity& entity, bool at_start) {
-  if (entity.is_arc || std::abs(entity.end.x - entity.start.x) > kJoinToleranceInches) {
-    return false;
-  }
-  const DrawingPoint outer = at_start ? entity.start : entity.end;
-  return std::abs(outer.y) <= kJoinToleranceInches;
-}
-
-Segment SegmentOf(const DrawingEntity& entity, double z_origin) {
-  Segment segment;
-  segment.z0 = Rounded(entity.start.x - z_origin);
-  segment.x0 = Rounded(entity.start.y);
-  segment.z1 = Rounded(entity.end.x - z_origin);
-  segment.x1 = Rounded(entity.end.y);
-  const double dz = segment.z1 - segment.z0;
-  const double dx = segment.x1 - segment.x0;
-  const bool level = std::abs(dx) <= kJoinToleranceInches;
-  if (!entity.is_arc) {
-    if (std::abs(dz) <= kJoinToleranceInches) {
-      segment.type = kVertical;
-    } else if (level) {
-      segment.type = kHorizontal;
-    } else {
-      segment.type = dx < 0 ? kDownSlant : kUpSlant;
-    }
-    return segment;
-  }
-  // Counter-clockwise in the drawing is counter-clockwise in the part's
-  // Z-X plane too; with the shorter arc that puts the centre above the
-  // chord, which is what the rules and the arc geometry call concave.
-  segment.radius = Rounded(entity.radius);
-  if (entity.sweep_radians > 0) {
-    segment.type = level ? kConcaveEven : (dx < 0 ? kConcaveDown : kConcaveUp);
-  } else {
-    segment.type = level ? kConvexEven : (dx < 0 ? kConvexDown : kConvexUp);
-  }
-  return segment;
-}
-
 }  // namespace
 
 DrawingRead ReadDrawing(const std::string& path) {
@@ -343,126 +359,6 @@ DrawingRead ReadDrawing(const std::string& path) {
                               std::to_string(kMaxDrawingEntities) + " entities"};
   }
   return {std::move(collector.drawing), {}};
-}
-
-ProfileResult ChainProfile(const std::vector<DrawingEntity>& entities, double inches_per_unit) {
-  ProfileResult result;
-  std::vector<DrawingEntity> pieces;
-  for (const DrawingEntity& raw : entities) {
-    const DrawingEntity entity = Scaled(raw, inches_per_unit);
-    for (DrawingPoint point : {entity.start, entity.end, entity.centre}) {
-      if (std::abs(point.x) > kMaxCoordinateInches || std::abs(point.y) > kMaxCoordinateInches) {
-        result.error = "the drawing reaches " + PlaceText(point, inches_per_unit) +
-                       ", too far out for a lathe part";
-        return result;
-      }
-    }
-    // The axis line, and anything of the other half, is not the profile.
-    if (Middle(entity).y <= kJoinToleranceInches) continue;
-    // Nor is a piece too short to have a direction.
-    if (Distance(entity.start, entity.end) <= kJoinToleranceInches) continue;
-    pieces.push_back(entity);
-  }
-  if (pieces.empty()) {
-    result.error = "the drawing has no lines or arcs above the axis (y = 0)";
-    return result;
-  }
-  auto joined_ends = [&](DrawingPoint point, std::size_t self) {
-    int count = 0;
-    for (std::size_t j = 0; j < pieces.size(); ++j) {
-      if (j == self) continue;
-      if (Distance(point, pieces[j].start) <= kJoinToleranceInches) ++count;
-      if (Distance(point, pieces[j].end) <= kJoinToleranceInches) ++count;
-    }
-    return count;
-  };
-  // The chain starts at its free end with the lowest x.
-  std::optional<DrawingPoint> start;
-  std::size_t start_piece = 0;
-  bool start_reversed = false;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    for (bool at_start : {true, false}) {
-      const DrawingPoint point = at_start ? pieces[i].start : pieces[i].end;
-      const int joined = joined_ends(point, i);
-      // Three ends at one point leave no single way on.
-      if (joined > 1) {
-        result.error = "the profile branches at " + PlaceText(point, inches_per_unit);
-        return result;
-      }
-      if (joined != 0) continue;
-      if (!start || point.x < start->x || (point.x == start->x && point.y < start->y)) {
-        start = point;
-        start_piece = i;
-        start_reversed = !at_start;
-      }
-    }
-  }
-  if (!start) {
-    result.error =
-        "the profile closes on itself; draw the outline above the axis as one open chain";
-    return result;
-  }
-  std::vector<DrawingEntity> chain;
-  std::vector<bool> used(pieces.size(), false);
-  used[start_piece] = true;
-  chain.push_back(start_reversed ? Reversed(pieces[start_piece]) : pieces[start_piece]);
-  for (;;) {
-    const DrawingPoint at = chain.back().end;
-    std::optional<std::size_t> next;
-    double nearest = 0;
-    for (std::size_t j = 0; j < pieces.size(); ++j) {
-      if (used[j]) continue;
-      const double distance = std::min(Distance(at, pieces[j].start), Distance(at, pieces[j].end));
-      if (distance <= kJoinToleranceInches && (!next || distance < nearest)) {
-        next = j;
-        nearest = distance;
-      }
-    }
-    if (!next) break;
-    used[*next] = true;
-    DrawingEntity piece = pieces[*next];
-    if (Distance(at, piece.end) < Distance(at, piece.start)) piece = Reversed(piece);
-    chain.push_back(piece);
-  }
-  if (std::find(used.begin(), used.end(), false) != used.end()) {
-    // Name the chain's end where it stopped and how far the nearest loose end lies.
-    const DrawingPoint at = chain.back().end;
-    double nearest = HUGE_VAL;
-    for (std::size_t j = 0; j < pieces.size(); ++j) {
-      if (used[j]) continue;
-      nearest = std::min({nearest, Distance(at, pieces[j].start), Distance(at, pieces[j].end)});
-    }
-    char gap[64];
-    std::snprintf(gap, sizeof gap, "%.4f in", nearest);
-    result.error = "the profile is broken at " + PlaceText(at, inches_per_unit) +
-                   ": the nearest other end is " + gap + " away";
-    return result;
-  }
-  if (chain.size() > 1 && IsEndFace(chain.front(), true)) chain.erase(chain.begin());
-  if (chain.size() > 1 && IsEndFace(chain.back(), false)) chain.pop_back();
-  for (const DrawingEntity& piece : chain) {
-    if (piece.is_arc && std::abs(piece.sweep_radians) > kMaxSweepRadians) {
-      result.error = "the arc from " + PlaceText(piece.start, inches_per_unit) +
-                     " turns more than half a circle; split it in two";
-      return result;
-    }
-  }
-  if (chain.size() > static_cast<std::size_t>(kMaxSegments)) {
-    result.error = "the profile has " + std::to_string(chain.size()) +
-                   " segments; a project holds " + std::to_string(kMaxSegments) + " at most";
-    return result;
-  }
-  const double z_origin = chain.front().start.x;
-  for (const DrawingEntity& piece : chain) {
-    Segment segment = SegmentOf(piece, z_origin);
-    // Joined ends are one point in the project, whatever the drawing's slack.
-    if (!result.segments.empty()) {
-      segment.z0 = result.segments.back().z1;
-      segment.x0 = result.segments.back().x1;
-    }
-    result.segments.push_back(segment);
-  }
-  return result;
 }
 
 }  // namespace orvane
