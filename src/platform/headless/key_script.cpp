@@ -148,7 +148,10 @@ class Parser {
         }
       }
     }
-    Fail(line_, "the character " + Quoted(character) + " is not on a code page 437 keyboard");
+    // A broken character may have swallowed a line break; the message names
+    // only what stands on this line, so it stays one line.
+    const std::string_view shown = character.substr(0, character.find_first_of("\r\n"));
+    Fail(line_, "the character " + Quoted(shown) + " is not on a code page 437 keyboard");
   }
 
   void Bracketed() {

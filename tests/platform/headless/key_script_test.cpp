@@ -97,6 +97,7 @@ TEST(KeyScriptTest, RefusesMalformedScriptsNamingTextAndLine) {
       {"<hold enter 2>", "line 1", "\"enter\""},
       {"<screen 2>", "line 1", "\"<screen 2>\""},
       {"\n\n\n€", "line 4", "\"€\""},
+      {"\xF0\n<Enter>", "line 1", "\"\xF0\""},  // a broken character before a line break
   };
   for (const Case& c : cases) {
     try {
@@ -106,6 +107,7 @@ TEST(KeyScriptTest, RefusesMalformedScriptsNamingTextAndLine) {
       const std::string message = error.what();
       EXPECT_NE(message.find(c.line), std::string::npos) << message;
       EXPECT_NE(message.find(c.offending), std::string::npos) << message;
+      EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << "one line: " << message;
     }
   }
 }
