@@ -171,8 +171,19 @@ std::vector<Piece> PiecesOf(const ProjectHeader& header, const SegmentTable& seg
   return pieces;
 }
 
+// Whether a point lies on one of the part's end faces: within half a stock
+// sample of it, as the samples' Z come out of their sums. The run places
+// the faces on the machine's own Z steps, up to half a step from where the
+// design has them, so the stock on a face may be the untouched bar beyond
+// the part, which no cut is meant to turn: not material left on the part.
+bool OnEndFace(const SurfacePoint& p, double part_length) {
+  constexpr double kFaceWidth = kStockSampleInches / 2;
+  return p.z <= kFaceWidth || p.z >= part_length - kFaceWidth;
+}
+
 std::vector<PointDeviation> DeviationsFrom(const std::vector<Piece>& pieces,
-                                           const std::vector<SurfacePoint>& surface) {
+                                           const std::vector<SurfacePoint>& surface,
+                                           double part_length) {
   std::vector<PointDeviation> deviations;
   deviations.reserve(surface.size());
   for (const SurfacePoint& p : surface) {
@@ -189,7 +200,10 @@ std::vector<PointDeviation> DeviationsFrom(const std::vector<Piece>& pieces,
       }
     }
     if (!std::isfinite(nearest)) continue;
-    deviations.push_back({p.z, p.x < height ? -nearest : nearest, allowance});
+    const bool inside = p.x < height;
+    // A gouge on an end face still counts.
+    if (!inside && OnEndFace(p, part_length)) nearest = 0;
+    deviations.push_back({p.z, inside ? -nearest : nearest, allowance});
   }
   return deviations;
 }
@@ -199,14 +213,14 @@ std::vector<PointDeviation> DeviationsFrom(const std::vector<Piece>& pieces,
 std::vector<PointDeviation> ProfileDeviations(const ProjectHeader& header,
                                               const SegmentTable& segments,
                                               const std::vector<SurfacePoint>& surface) {
-  return DeviationsFrom(PiecesOf(header, segments, nullptr), surface);
+  return DeviationsFrom(PiecesOf(header, segments, nullptr), surface, header.part_length);
 }
 
 VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
                                  const std::vector<SurfacePoint>& surface) {
   VerificationReport report;
   const std::vector<Piece> pieces = PiecesOf(header, segments, &report.coarse_arcs);
-  for (const PointDeviation& point : DeviationsFrom(pieces, surface)) {
+  for (const PointDeviation& point : DeviationsFrom(pieces, surface, header.part_length)) {
     ++report.points;
     const double distance = std::fabs(point.deviation);
     if (point.deviation < 0) {

@@ -73,9 +73,11 @@ std::vector<PointDeviation> ProfileDeviations(const ProjectHeader& header,
                                               const std::vector<SurfacePoint>& surface);
 
 // Judges every point against the project's segments. A point counts as
-// inside where it lies below the profile at its Z; each point is allowed
-// the tolerances, and where its nearest segment is a coarse arc also that
-// arc's chord sagitta.
+// inside where it lies below the profile at its Z. A point on an end face
+// (within half a stock sample of Z 0 or the part length) above the profile
+// is the bar beyond the part, whose face the run puts on a step of its own,
+// and counts as on the profile. Each point is allowed the tolerances, and
+// where its nearest segment is a coarse arc also that arc's chord sagitta.
 VerificationReport VerifyProfile(const ProjectHeader& header, const SegmentTable& segments,
                                  const std::vector<SurfacePoint>& surface);
 

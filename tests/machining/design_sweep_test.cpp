@@ -1,149 +1,118 @@
-// Random designs through the whole run on the simulated lathe: lands,
-// slants and arcs of every type, with arc radii from a little over the half
-// chord up to several hundred inches, each checked by the design rules and
-// then machined and judged as verify judges it. Every design that passes
-// the rules is either cut within the tolerances or refused with a line
-// saying why: never cut wrong. The seed is fixed, so a failure repeats.
+// Random designs through the whole run on the simulated lathe, as a property:
+// every design made by the random design generator (all ten segment types,
+// arc radii from the half chord up to hundreds of inches, random part and
+// stock sizes, cut depths, speeds and screws) is refused by the design rules,
+// refused by the run with a line saying why, or cut within the tolerances:
+// never cut wrong. The seed is fixed, so a failure repeats; its message
+// gives the seed, the design's number and its project and settings files.
+// The soak program runs the same property over many more designs.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <array>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/verify_run.h"
 #include "design/design_check.h"
 #include "frame/records.h"
 #include "machining/run_sequence.h"
 #include "machining/tool_path.h"
-#include "support/sample_settings.h"
+#include "storage/project_file.h"
+#include "support/random_design.h"
+#include "support/temporary_folder.h"
+#include "support/test_platform.h"
 
 namespace orvane {
 namespace {
 
+using testing::DesignText;
+using testing::MakeRandomDesign;
+using testing::RandomDesign;
+
 constexpr unsigned kSeed = 20261224;
-constexpr int kDesignsToCut = 40;
-constexpr int kMostAttempts = 400;
-constexpr double kLargestRadius = 600;
-constexpr double kLowestX = 0.25;
-constexpr double kStockAllowance = 0.125;
+constexpr int kDesigns = 40;
+// Parts up to 2 in long keep the suite quick; the soak program makes them
+// as long as the machine takes.
+constexpr double kLongestPart = 2;
+// Enough of them must be cut, and among the cut ones every segment type
+// and arcs of large radius, for the sweep to say something.
+constexpr int kFewestCut = 30;
+constexpr double kLargeRadius = 50;
+constexpr int kTypes = kConvexEven + 1;
 
-struct Profile {
-  double part_radius = 1;
-  std::vector<Segment> segments;
-  double z = 0;
-  double x = 0;
-};
-
-void Add(Profile& p, int type, double z1, double x1, double radius = 0) {
-  p.segments.push_back(Segment{static_cast<std::int16_t>(type), p.z, p.x, z1, x1, radius, ""});
-  p.z = z1;
-  p.x = x1;
+std::string Identified(int index, const RandomDesign& design) {
+  return "seed " + std::to_string(kSeed) + ", design " + std::to_string(index) + "\n" +
+         DesignText(design);
 }
 
-// How far an arc of radius r bulges from a chord of length c.
-double Bulge(double r, double c) { return r - std::sqrt(r * r - c * c / 4); }
-
-// One more piece after the profile's end; false when the one drawn would
-// leave the part (it is then not added, and another is drawn).
-bool AddPiece(Profile& p, std::mt19937& random) {
-  std::uniform_real_distribution<double> unit(0, 1);
-  const double length = 0.2 + 1.3 * unit(random);
-  const int type = static_cast<int>(random() % 9) + kHorizontal;  // 1..9
-  const double z1 = p.z + length;
-  if (type == kHorizontal) {
-    Add(p, kHorizontal, z1, p.x);
-    return true;
-  }
-  // Slants and rising or falling arcs change X by up to a quarter of their length.
-  const double change = (0.05 + 0.2 * unit(random)) * length;
-  const bool falls = type == kDownSlant || type == kConcaveDown || type == kConvexDown;
-  const bool rises = type == kUpSlant || type == kConcaveUp || type == kConvexUp;
-  const double x1 = falls ? p.x - change : rises ? p.x + change : p.x;
-  if (x1 < kLowestX || x1 > p.part_radius) return false;
-  if (type == kDownSlant || type == kUpSlant) {
-    Add(p, type, z1, x1);
-    return true;
-  }
-  const double chord = std::hypot(length, x1 - p.x);
-  // Radii spread evenly on a log scale, from just over the half chord.
-  const double smallest = chord / 2 * 1.05;
-  const double radius =
-      std::exp(std::log(smallest) + (std::log(kLargestRadius) - std::log(smallest)) * unit(random));
-  const double bulge = Bulge(radius, chord);
-  const bool convex = type >= kConvexDown;
-  if (convex && std::max(p.x, x1) + bulge > p.part_radius) return false;
-  if (!convex && std::min(p.x, x1) - bulge < kLowestX) return false;
-  Add(p, type, z1, x1, radius);
-  return true;
-}
-
-Profile RandomProfile(std::mt19937& random) {
-  std::uniform_real_distribution<double> unit(0, 1);
-  Profile p;
-  p.part_radius = 0.6 + 0.8 * unit(random);
-  p.x = p.part_radius;
-  Add(p, kDownSlant, 0.1, p.part_radius - 0.05 - 0.2 * unit(random));
-  const int pieces = 2 + static_cast<int>(random() % 4);
-  for (int added = 0, tries = 0; added < pieces && tries < 50; ++tries) {
-    if (AddPiece(p, random)) ++added;
-  }
-  if (p.x < p.part_radius) Add(p, kUpSlant, p.z + 0.2, p.part_radius);
-  Add(p, kHorizontal, p.z + 0.2, p.part_radius);
-  return p;
-}
-
-std::string Described(const Profile& p) {
-  std::ostringstream text;
-  text.precision(17);
-  text << "part radius " << p.part_radius << "\n";
-  for (const Segment& s : p.segments) {
-    text << s.type << " (" << s.z0 << ", " << s.x0 << ") -> (" << s.z1 << ", " << s.x1 << ") r "
-         << s.radius << "\n";
-  }
-  return text.str();
-}
-
-TEST(DesignSweepTest, EveryDesignTheRulesAcceptIsCutWithinTheTolerancesOrRefused) {
+TEST(DesignSweepTest, EveryRandomDesignIsRefusedWithAReasonOrCutWithinTheTolerances) {
   std::mt19937 random(kSeed);
   int cut = 0;
-  int refused = 0;
   int large_arcs = 0;
-  for (int attempt = 0; attempt < kMostAttempts && cut < kDesignsToCut; ++attempt) {
-    const Profile profile = RandomProfile(random);
-    if (profile.segments.size() > static_cast<std::size_t>(kMaxSegments)) continue;
+  std::array<int, kTypes> types_cut{};
+  for (int index = 0; index < kDesigns; ++index) {
+    const RandomDesign design = MakeRandomDesign(random, kLongestPart);
+    SCOPED_TRACE(Identified(index, design));
     VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
     Program& program = rig.program;
-    testing::FillSampleSettings(program, attempt % 2 == 0 ? 0.05 : 0.1);
-    ProjectHeader& h = program.header;
-    h.part_length = profile.z;
-    h.part_diameter = 2 * profile.part_radius;
-    h.part_radius = profile.part_radius;
-    h.stock_diameter = 2 * (profile.part_radius + kStockAllowance);
-    h.stock_radius = profile.part_radius + kStockAllowance;
-    h.segment_count = static_cast<std::int16_t>(profile.segments.size());
-    for (std::size_t k = 0; k < profile.segments.size(); ++k) {
-      SegmentAt(program.segments, static_cast<int>(k) + 1) = profile.segments[k];
-    }
+    testing::PutDesign(design, program);
     if (CheckDesign(program) != 0) continue;
     // A design the run refuses says why in one line; it is not cut.
     std::optional<std::string> refusal = ProfileRefusal(program);
     if (!refusal) refusal = AnalyseToolPath(program);
     if (refusal) {
       EXPECT_EQ(refusal->rfind("Cannot cut: ", 0), 0u) << *refusal;
-      ++refused;
       continue;
     }
     const VerifyResult result = VerifyProject(rig);
-    ASSERT_TRUE(result.cut) << Described(profile);
+    ASSERT_TRUE(result.cut) << "an accepted design was not cut";
+    EXPECT_TRUE(result.report.within_tolerance) << ReportText(result.report);
     ++cut;
-    for (const Segment& s : profile.segments) large_arcs += s.type >= kConcaveDown && s.radius > 50;
-    EXPECT_TRUE(result.report.within_tolerance) << ReportText(result.report) << Described(profile);
+    for (const Segment& s : design.segments) {
+      ++types_cut.at(static_cast<std::size_t>(s.type));
+      large_arcs += s.type >= kConcaveDown && s.radius > kLargeRadius;
+    }
   }
-  EXPECT_EQ(cut, kDesignsToCut) << refused << " refused";
+  EXPECT_GE(cut, kFewestCut);
+  for (int type = kVertical; type < kTypes; ++type) {
+    EXPECT_GT(types_cut.at(static_cast<std::size_t>(type)), 0) << "no segment of type " << type;
+  }
   EXPECT_GT(large_arcs, 0) << "the sweep must cut arcs of large radius";
+}
+
+// A failing design is kept as its project file, so it must read back as
+// the very design that failed: same bits in every figure.
+TEST(DesignSweepTest, ARandomDesignReadsBackFromItsProjectFileExactly) {
+  std::mt19937 random(kSeed);
+  testing::TemporaryFolder folder;
+  constexpr int kRoundTrips = 20;
+  for (int index = 0; index < kRoundTrips; ++index) {
+    const RandomDesign design = MakeRandomDesign(random);
+    std::string bytes;
+    for (const std::string& line : testing::ProjectFileLines(design)) bytes += line + "\r\n";
+    folder.Write("DESIGN.PRJ", bytes);
+    testing::TestPlatform t;
+    Program program(t.platform);
+    program.current_file_name = "DESIGN.PRJ";
+    LoadProject(program);
+    const ProjectHeader& h = program.header;
+    ASSERT_EQ(h.segment_count, design.header.segment_count) << Identified(index, design);
+    EXPECT_EQ(h.part_length, design.header.part_length);
+    EXPECT_EQ(h.part_radius, design.header.part_radius);
+    EXPECT_EQ(h.stock_radius, design.header.stock_radius);
+    EXPECT_EQ(h.z_offset, design.header.z_offset);
+    for (int k = 1; k <= h.segment_count; ++k) {
+      const Segment& read = SegmentAt(program.segments, k);
+      const Segment& made = design.segments.at(static_cast<std::size_t>(k - 1));
+      EXPECT_EQ(read.type, made.type);
+      EXPECT_EQ(read.z0, made.z0);
+      EXPECT_EQ(read.x0, made.x0);
+      EXPECT_EQ(read.z1, made.z1);
+      EXPECT_EQ(read.x1, made.x1);
+      EXPECT_EQ(read.radius, made.radius);
+    }
+  }
 }
 
 }  // namespace

@@ -128,6 +128,39 @@ TEST(VerificationTest, MaterialLeftBesideAWallIsItsDistanceFromTheWall) {
   EXPECT_FALSE(report.within_tolerance);
 }
 
+// The run puts the part's end faces on the machine's steps, so the sample on
+// a face may show the uncut bar beyond the part: that is not material left.
+// A gouge on a face, and material left one sample inside it, still count.
+TEST(VerificationTest, TheBarOnAnEndFaceIsNotMaterialLeftButAGougeThereIs) {
+  constexpr double kBar = 0.125;  // the stock above the part radius
+  const struct {
+    const char* name;
+    double z;       // the sample off the profile
+    double radial;  // how far, + outside
+    double gouge;
+    double left;
+    bool ok;
+  } cases[] = {
+      {"bar on the start face", 0, kBar, 0, 0, true},
+      {"bar on the far face", kPartLength, kBar, 0, 0, true},
+      {"bar on the far face as the samples sum up", kPartLength - 1e-12, kBar, 0, 0, true},
+      {"bar one sample inside the start face", kSpacing, kBar, 0, kBar, false},
+      {"bar one sample inside the far face", kPartLength - kSpacing, kBar, 0, kBar, false},
+      {"gouge on the start face", 0, -0.0008, 0.0008, 0, false},
+  };
+  const Design d = SteppedShaft();
+  for (const auto& c : cases) {
+    std::vector<SurfacePoint> surface = Surface(ShaftHeight);
+    const auto i = static_cast<std::size_t>(std::lround(c.z / kSpacing));
+    surface.at(i) = {c.z, ShaftHeight(c.z) + c.radial};
+    const VerificationReport report = VerifyProfile(d.header, d.segments, surface);
+    EXPECT_NEAR(report.gouge, c.gouge, kClose) << c.name;
+    EXPECT_NEAR(report.left, c.left, kClose) << c.name;
+    EXPECT_EQ(report.within_tolerance, c.ok) << c.name;
+    EXPECT_EQ(report.points, surface.size()) << c.name;
+  }
+}
+
 TEST(VerificationTest, ArcsGetTheSameTolerancesAsEverythingElse) {
   // A shallow convex arc of radius 20 over the whole part, and a concave
   // bowl: the one-degree chords the run once cut dip 0.00076 in, and a gouge
