@@ -6,18 +6,26 @@
 //   12.345678 move steps=4000,0,-200 delay=1000 status=0 left=0,0,0 position=10000,0,-2200
 //
 // Triples are X, third, Z, as the driver takes its counts. The driver calls
-// the log after an operation, never inside its step loop.
+// the log after an operation, never inside its step loop. A signal's
+// emergency stop (emergency_stop.h) adds its own last line,
+//
+//   12.500000 emergency-stop signal=TERM from=3 to=0 position=10000,0,-2200
+//
+// made by EmergencyStopLine without allocating, as a signal handler must.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "machining/driver_state.h"
 #include "platform/clock/clock.h"
+#include "platform/ports/emergency_stop.h"
 
 namespace orvane {
 
@@ -26,6 +34,11 @@ struct StepTriple {
   std::int64_t third = 0;
   std::int64_t z = 0;
 };
+
+// The emergency stop's line, with its line end, in out; returns its length
+// (the line is cut to fit). Safe in a signal handler.
+std::size_t EmergencyStopLine(double machine_seconds, const EmergencyStopRecord& record,
+                              std::span<char> out);
 
 class MachineLog {
  public:

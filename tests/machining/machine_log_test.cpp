@@ -1,10 +1,15 @@
 // The machine log's lines as the motion driver writes them, on a fake card:
 // the fields of each operation, the statuses, the counts left and the
-// positions afterwards, and the time stamp from the clock.
+// positions afterwards, and the time stamp from the clock; and the line of a
+// signal's emergency stop, made without the stream.
 #include "machining/machine_log.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -171,6 +176,37 @@ TEST(MachineLogPositions, AMachineThatCannotTellWritesADash) {
   EXPECT_EQ(out.str(),
             "0.000000 init base=768 status=ready position=-\n"
             "0.000000 init base=768 status=ready position=-\n");
+}
+
+TEST(MachineLogEmergencyStop, TheLineSaysTheSignalTheLatchAndWhereTheMotorsStood) {
+  const struct {
+    double seconds;
+    EmergencyStopRecord record;
+    std::size_t room;
+    std::string line;
+  } cases[] = {
+      {12.5,
+       {SIGTERM, 3, 0, true, 10000, 0, -2200},
+       160,
+       "12.500000 emergency-stop signal=TERM from=3 to=0 position=10000,0,-2200\n"},
+      {0.0000004,
+       {SIGQUIT, 1, 0, false, 0, 0, 0},
+       160,
+       "0.000000 emergency-stop signal=QUIT from=1 to=0 position=-\n"},
+      {-1,
+       {64, 0, 0, true, INT64_MIN, 0, INT64_MAX},
+       160,
+       "0.000000 emergency-stop signal=64 from=0 to=0 "
+       "position=-9223372036854775808,0,9223372036854775807\n"},
+      // Cut to the buffer, still one line.
+      {1, {SIGINT, 3, 0, false, 0, 0, 0}, 12, "1.000000 em\n"},
+  };
+  for (const auto& c : cases) {
+    std::array<char, 160> buffer{};
+    const std::size_t length =
+        EmergencyStopLine(c.seconds, c.record, std::span<char>(buffer.data(), c.room));
+    EXPECT_EQ(std::string(buffer.data(), length), c.line);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Homing and moves on the simulated lathe in virtual time: the carriage ends
 // on its switches, the clock moves by the move's duration, a motor driven
-// above its top rate loses steps the program never hears of, and a homing
-// that meets no switch fails.
+// above its top rate loses steps the program never hears of, a homing that
+// meets no switch fails, and a card whose timer never runs out fails the
+// move with DEVICE TIMEOUT.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -11,11 +13,13 @@
 #include "machining/moves.h"
 #include "platform/sim/lathe_geometry.h"
 #include "platform/sim/simulated_card.h"
+#include "support/test_helpers.h"
 #include "support/test_platform.h"
 
 namespace orvane {
 namespace {
 
+using testing::FailureCode;
 using testing::RowText;
 using testing::TestPlatform;
 
@@ -139,6 +143,54 @@ TEST(SimHomingTest, HomingWithoutASwitchWithinItsTravelFails) {
     EXPECT_EQ(m.tool_x, -1);
     EXPECT_EQ(m.tool_z, -1);
   }
+}
+
+TEST(SimHomingTest, AHomeSwitchThatNeverClosesFailsTheHomingAtTheEndStop) {
+  const struct {
+    const char* axis;
+    std::uint8_t switch_bit;
+    SimAxis sim_axis;
+    double switch_inches;
+    int direction;  // of the homing
+    int failure_row;
+  } cases[] = {
+      {"X", kXPositiveLimitBit, SimAxis::kX, kXHome, 1, 2},
+      {"Z", kZNegativeLimitBit, SimAxis::kZ, kZHome, -1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.axis);
+    LatheOptions options;
+    options.start = CarriageStart{kXHome - 1, kZHome + 1};
+    options.faults.open_switches = c.switch_bit;
+    SimRig rig(options);
+    MachiningState& m = rig.program.machining;
+    m.tool_x = m.tool_z = -1;
+    HomeAxes(rig.program);
+
+    EXPECT_EQ(m.last_move_status, kMoveAborted);
+    EXPECT_EQ(RowText(rig.t.screen, c.failure_row), kHomeSwitchNotFound);
+    EXPECT_EQ(m.tool_x, -1);
+    // The carriage ran through the switch to the stop behind it, losing the rest.
+    const double stop_steps = (c.switch_inches * kStepsPerInch) + c.direction * kOvertravelSteps;
+    EXPECT_NEAR(static_cast<double>(rig.card->PositionSteps(c.sim_axis)), stop_steps, 1);
+    EXPECT_GT(rig.card->StepCounts(c.sim_axis).lost, 0);
+  }
+}
+
+TEST(SimHomingTest, ACardWhoseTimerNeverRunsOutFailsTheMoveWithDeviceTimeout) {
+  LatheOptions options;
+  options.start = CarriageStart{0, 0};
+  options.faults.timer_stuck = true;
+  SimRig rig(options);
+  MachiningState& m = rig.program.machining;
+  m.move_x = 1;
+  const double machine_start = rig.t.clock.MachineSeconds();
+  const auto wall_start = std::chrono::steady_clock::now();
+  EXPECT_EQ(FailureCode([&] { RapidMove(rig.program); }), kErrDeviceTimeout);
+  // Bounded in wall time, however still virtual time stands.
+  EXPECT_LT(std::chrono::steady_clock::now() - wall_start, std::chrono::seconds(2));
+  EXPECT_EQ(rig.t.clock.MachineSeconds(), machine_start);
+  EXPECT_EQ(rig.card->StepCounts(SimAxis::kX).edges, 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -31,8 +33,16 @@ constexpr mode_t kDraftMode = 0600;
 
 constexpr std::string_view kTempNameChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kTempSuffixLength = 6;
 constexpr int kMaxTempNameAttempts = 100;
+constexpr char kDraftMark = '.';
+
+std::atomic<SaveFaultHook> g_save_fault_hook{nullptr};
+
+// The errno a test makes the step fail with, 0 when none.
+int InjectedError(SaveStep step) {
+  const SaveFaultHook hook = g_save_fault_hook.load(std::memory_order_relaxed);
+  return hook != nullptr ? hook(step) : 0;
+}
 
 bool IsEmptyName(const std::filesystem::path& path) {
   return path.empty() || path.filename().empty();
@@ -42,10 +52,10 @@ bool IsEmptyName(const std::filesystem::path& path) {
 // the project listings.
 std::filesystem::path TempPathFor(const std::filesystem::path& target, std::mt19937& random) {
   std::uniform_int_distribution<std::size_t> pick(0, kTempNameChars.size() - 1);
-  std::string name = ".";
+  std::string name(1, kDraftMark);
   name += target.filename().native();
-  name += '.';
-  for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
+  name += kDraftMark;
+  for (std::size_t i = 0; i < kDraftSuffixLength; ++i) {
     name += kTempNameChars[pick(random)];
   }
   return target.parent_path() / name;
@@ -54,6 +64,7 @@ std::filesystem::path TempPathFor(const std::filesystem::path& target, std::mt19
 // Writes everything or returns the errno of the failure (0 when written).
 int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
+    if (const int injected = InjectedError(SaveStep::kWrite)) return injected;
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) {
@@ -81,8 +92,9 @@ void SyncDirectoryOf(const std::filesystem::path& path) {
   if (fd < 0) {
     return;
   }
-  const int result = ::fsync(fd);
-  const int err = errno;
+  const int injected = InjectedError(SaveStep::kSyncFolder);
+  const int result = injected != 0 ? -1 : ::fsync(fd);
+  const int err = injected != 0 ? injected : errno;
   ::close(fd);
   if (result != 0 && err != EINVAL) {
     FailForErrno(err);
@@ -90,6 +102,46 @@ void SyncDirectoryOf(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void SetSaveFaultHook(SaveFaultHook hook) { g_save_fault_hook.store(hook); }
+
+std::optional<std::string> DraftTargetName(std::string_view file_name) {
+  // The shortest draft: the mark, a one-character name, the mark, the suffix.
+  if (file_name.size() < kDraftSuffixLength + 3 || file_name.front() != kDraftMark) {
+    return std::nullopt;
+  }
+  const std::size_t suffix_start = file_name.size() - kDraftSuffixLength;
+  if (file_name[suffix_start - 1] != kDraftMark) return std::nullopt;
+  const std::string_view suffix = file_name.substr(suffix_start);
+  const auto is_suffix_char = [](char c) {
+    return kTempNameChars.find(c) != std::string_view::npos;
+  };
+  if (!std::all_of(suffix.begin(), suffix.end(), is_suffix_char)) return std::nullopt;
+  return std::string(file_name.substr(1, suffix_start - 2));
+}
+
+std::vector<std::string> RemoveStaleDrafts(const std::filesystem::path& dir,
+                                           bool (*is_ours)(std::string_view target)) {
+  std::vector<std::string> problems;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(dir, error);
+  if (error) {
+    problems.push_back("cannot look for stale drafts in " + dir.string() + ": " + error.message());
+    return problems;
+  }
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    const std::optional<std::string> target = DraftTargetName(name);
+    if (!target || !is_ours(*target)) continue;
+    // Not followed: a link or a folder of that name is not a draft we made.
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    if (::unlink(entry.path().c_str()) != 0) {
+      problems.push_back("cannot remove " + name + ", the draft of a save of " + *target +
+                         " that did not finish: " + std::strerror(errno));
+    }
+  }
+  return problems;
+}
 
 // ---------------------------------------------------------------------------
 // TextFileReader
@@ -244,6 +296,9 @@ TextFileWriter::TextFileWriter(const std::filesystem::path& path) : target_(path
   const mode_t create_mode = target_existed_ ? kDraftMode : kNewFileMode;
   for (int attempt = 0; attempt < kMaxTempNameAttempts; ++attempt) {
     std::filesystem::path candidate = TempPathFor(target_, random);
+    if (const int injected = InjectedError(SaveStep::kCreateDraft)) {
+      FailForPathErrno(injected, candidate);
+    }
     fd_ =
         ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, create_mode);
     if (fd_ >= 0) {
@@ -322,17 +377,22 @@ void TextFileWriter::Commit() {
     Fail(kErrBadFileNameOrNumber);
   }
   Flush();
-  if (target_existed_ && ::fchmod(fd_, old_mode_) != 0) {
-    Abandon(errno);
+  if (target_existed_) {
+    if (const int injected = InjectedError(SaveStep::kSetMode)) Abandon(injected);
+    if (::fchmod(fd_, old_mode_) != 0) Abandon(errno);
   }
+  if (const int injected = InjectedError(SaveStep::kSync)) Abandon(injected);
   if (::fsync(fd_) != 0) {
     Abandon(errno);
   }
   // close() can report a deferred write error (network file systems).
+  const int injected_at_close = InjectedError(SaveStep::kClose);
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
     Abandon(errno);
   }
+  if (injected_at_close != 0) Abandon(injected_at_close);
+  if (const int injected = InjectedError(SaveStep::kRename)) Abandon(injected);
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0) {
     Abandon(errno);
   }

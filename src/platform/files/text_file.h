@@ -1,13 +1,16 @@
 // Line-oriented text files as the program keeps them on disk: lines end in
 // CR LF. Reading accepts CR LF and bare LF; writing replaces a file only once
 // the new content is complete, so a failed save never destroys the old file.
-// All failures are thrown as Failure with the program's error code.
+// All failures are thrown as Failure with the program's error code. A save's
+// draft is a hidden file beside its target (DraftTargetName tells one), and
+// tests can make any step of a save fail (SetSaveFaultHook).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,28 @@ class TextFileReader {
   std::size_t begin_ = 0;  // first unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte in buffer_
 };
+
+// The file-system steps of a save, in the order they happen; writes may
+// come several times.
+enum class SaveStep { kCreateDraft, kWrite, kSetMode, kSync, kClose, kRename, kSyncFolder };
+
+// For tests of faults only: called before each step of every save; an errno
+// it returns makes that step fail as if the system had said so, 0 lets it
+// go ahead. nullptr (the start) calls nothing.
+using SaveFaultHook = int (*)(SaveStep step);
+void SetSaveFaultHook(SaveFaultHook hook);
+
+// A save's draft is named ".NAME.XXXXXX" beside NAME: a dot, the target's
+// name, a dot and kDraftSuffixLength letters and digits. The target's name
+// when the file name is one, else none.
+inline constexpr std::size_t kDraftSuffixLength = 6;
+std::optional<std::string> DraftTargetName(std::string_view file_name);
+
+// Removes the drafts in dir that killed saves left behind: regular files
+// named as a draft of a target is_ours accepts, nothing else. Returns a
+// message for each draft that could not be removed (none when all went).
+std::vector<std::string> RemoveStaleDrafts(const std::filesystem::path& dir,
+                                           bool (*is_ours)(std::string_view target));
 
 // Writes a new version of a file. The lines go to a temporary file in the
 // same directory; Commit() puts it in place of the target in one rename.

@@ -24,14 +24,17 @@ std::atomic<int> g_base{-1};
 std::atomic<std::uint8_t> g_step_lines{0};
 std::atomic<std::uint8_t> g_latch{0};
 
-void StopCard() {
+void StopCard(EmergencyStopRecord& record) {
 #ifdef ORVANE_HAVE_PORT_IO
   int base = g_base.load();
   if (base < 0) return;
   outb(static_cast<std::uint8_t>(g_step_lines.load() & ~kStepBits),
        static_cast<std::uint16_t>(base + kLinesPortOffset));
-  outb(static_cast<std::uint8_t>(g_latch.load() & ~kOutputLinesMask),
-       static_cast<std::uint16_t>(base + kOutputLatchPortOffset));
+  record.latch_before = g_latch.load();
+  record.latch_after = static_cast<std::uint8_t>(record.latch_before & ~kOutputLinesMask);
+  outb(record.latch_after, static_cast<std::uint16_t>(base + kOutputLatchPortOffset));
+#else
+  (void)record;
 #endif
 }
 

@@ -2,6 +2,7 @@
 // many motor steps make an inch, how fast each motor can follow, where the
 // carriage starts, and at which base address its controller card answers.
 // MakeSimulatedLathe builds it from the settings and the machine options.
+// SimFaults are what can go wrong with it, for trying the program's ways out.
 #pragma once
 
 #include <array>
@@ -30,6 +31,20 @@ struct SimMotorSetup {
   double top_rate_steps_per_second = kDefaultTopRateStepsPerSecond;
 };
 
+// Faults the simulated lathe can be given; none by default.
+struct SimFaults {
+  // Limit inputs (kXPositiveLimitBit...) whose switches never close.
+  std::uint8_t open_switches = 0;
+  // Counter 0 never runs out once a count is loaded: the card seems dead.
+  bool timer_stuck = false;
+  // Every motor misses one pulse in kLostStepPeriod, whatever the rate.
+  bool lose_steps = false;
+  // For tests only: the first step pulse crashes the program (SIGSEGV), as
+  // a fault in the logic would.
+  bool crash = false;
+};
+inline constexpr std::int64_t kLostStepPeriod = 25;
+
 struct CarriageStart {
   double x_inches = 0;
   double z_inches = 0;
@@ -42,6 +57,7 @@ struct SimulatedLathe {
   double overtravel_inches = kDefaultOvertravelInches;
   // Read only when the card is built; none puts X and Z on their home switches.
   std::optional<CarriageStart> start;
+  SimFaults faults;
 };
 
 // The settings the simulated lathe depends on.
@@ -61,6 +77,7 @@ struct LatheOptions {
   double x_top_rate_steps_per_second = kDefaultTopRateStepsPerSecond;
   double z_top_rate_steps_per_second = kDefaultTopRateStepsPerSecond;
   std::optional<CarriageStart> start;
+  SimFaults faults;
 };
 
 // X homes on its + switch and Z on its - switch, where the settings put home.
@@ -78,6 +95,7 @@ inline SimulatedLathe MakeSimulatedLathe(const LatheSettings& settings,
           settings.z_home_inches + settings.maximum_part_length_inches + kZTravelBeyondPartInches),
       options.z_top_rate_steps_per_second};
   lathe.start = options.start;
+  lathe.faults = options.faults;
   return lathe;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 
 #include "platform/failure.h"
 
@@ -33,6 +34,7 @@ constexpr double kMaxPositionSteps = 1e15;
 // Used until the settings give a scale that makes sense.
 constexpr double kFallbackStepsPerInch = 1.0;
 constexpr double kRealTimeRateFactor = 1.0;
+constexpr std::uint8_t kStepBits = kXStepBit | kZStepBit | kThirdStepBit;
 
 std::int64_t ToSteps(double inches, double steps_per_inch) {
   const double steps = inches * steps_per_inch;
@@ -97,6 +99,9 @@ void SimulatedCard::Configure(const SimulatedLathe& lathe) {
     }
   }
   overtravel_steps_ = std::max<std::int64_t>(0, ToSteps(lathe.overtravel_inches, steps_per_inch_));
+  faults_ = lathe.faults;
+  published_.open_switches.store(faults_.open_switches & kLimitInputsMask,
+                                 std::memory_order_relaxed);
   for (std::size_t i = 0; i < kSimAxisCount; ++i) {
     const SimMotorSetup& setup = lathe.motors[i];
     Motor& motor = motors_[i];
@@ -137,7 +142,7 @@ std::uint8_t SimulatedCard::MadeSwitches() const {
     made |= SwitchesMadeAt(i, motor.position_steps, motor.negative_switch_steps,
                            motor.positive_switch_steps);
   }
-  return made;
+  return static_cast<std::uint8_t>(made & ~faults_.open_switches);
 }
 
 std::int64_t SimulatedCard::TicksAt(double machine_seconds) const {
@@ -176,6 +181,8 @@ SimCardReadout SimulatedCard::Readout() const {
         SwitchesMadeAt(i, position, axis.negative_switch_steps.load(std::memory_order_relaxed),
                        axis.positive_switch_steps.load(std::memory_order_relaxed));
   }
+  readout.made_switches &=
+      static_cast<std::uint8_t>(~published_.open_switches.load(std::memory_order_relaxed));
   readout.steps_per_inch = published_.steps_per_inch.load(std::memory_order_relaxed);
   readout.output_lines = published_.output_lines.load(std::memory_order_relaxed);
   const std::int64_t pulse_ticks = published_.last_pulse_ticks.load(std::memory_order_relaxed);
@@ -193,7 +200,25 @@ SimCardReadout SimulatedCard::Readout() const {
   return readout;
 }
 
+void SimulatedCard::EmergencyStop(EmergencyStopRecord& record) {
+  lines_.fetch_and(static_cast<std::uint8_t>(~kStepBits), std::memory_order_relaxed);
+  record.latch_before = published_.output_lines.fetch_and(
+      static_cast<std::uint8_t>(~kOutputLinesMask), std::memory_order_relaxed);
+  record.latch_after = static_cast<std::uint8_t>(record.latch_before & ~kOutputLinesMask);
+  record.position_known = true;
+  record.x_steps = published_.axes[static_cast<std::size_t>(SimAxis::kX)].position_steps.load(
+      std::memory_order_relaxed);
+  record.third_steps =
+      published_.axes[static_cast<std::size_t>(SimAxis::kThird)].position_steps.load(
+          std::memory_order_relaxed);
+  record.z_steps = published_.axes[static_cast<std::size_t>(SimAxis::kZ)].position_steps.load(
+      std::memory_order_relaxed);
+}
+
 bool SimulatedCard::TimerOutput() {
+  // A stuck counter keeps its output low, and virtual time stands still:
+  // only the driver's wall-clock bound ends the wait.
+  if (faults_.timer_stuck && !output_high_) return false;
   if (output_high_ || !counting_) return output_high_;
   const std::int64_t now = NowTicks();
   if (now < run_out_ticks_) {
@@ -220,8 +245,7 @@ void SimulatedCard::Out(std::uint16_t port, std::uint8_t value) {
   if (offset == kLinesPortOffset) {
     WriteLines(value);
   } else if (offset == kOutputLatchPortOffset) {
-    output_lines_ = value & kOutputLinesMask;
-    published_.output_lines.store(output_lines_, std::memory_order_relaxed);
+    published_.output_lines.store(value & kOutputLinesMask, std::memory_order_relaxed);
   } else if (offset == kCounter0PortOffset) {
     WriteCount(value);
   } else if (offset == kTimerControlPortOffset) {
@@ -230,8 +254,11 @@ void SimulatedCard::Out(std::uint16_t port, std::uint8_t value) {
 }
 
 void SimulatedCard::WriteLines(std::uint8_t value) {
-  const std::uint8_t rising = value & static_cast<std::uint8_t>(~lines_);
-  lines_ = value;
+  // A load and a store, not an exchange: a step costs no locked instruction.
+  const std::uint8_t rising =
+      value & static_cast<std::uint8_t>(~lines_.load(std::memory_order_relaxed));
+  lines_.store(value, std::memory_order_relaxed);
+  if ((rising & kStepBits) != 0 && faults_.crash) std::raise(SIGSEGV);
   bool have_now = false;
   bool cut = false;
   std::int64_t now = 0;
@@ -272,10 +299,11 @@ bool SimulatedCard::Step(Motor& motor, bool negative, std::int64_t now_ticks) {
       motor.has_stepped && motor.top_rate_steps_per_second > 0 &&
       static_cast<double>(now_ticks - motor.last_step_ticks) * motor.top_rate_steps_per_second <
           kTimerHz;
+  const bool missed = faults_.lose_steps && motor.counts.edges % kLostStepPeriod == 0;
   const std::int64_t target = motor.position_steps + (negative ? -1 : 1);
   const bool against_stop = negative ? target < motor.negative_switch_steps - overtravel_steps_
                                      : target > motor.positive_switch_steps + overtravel_steps_;
-  if (too_soon || against_stop) {
+  if (too_soon || against_stop || missed) {
     ++motor.counts.lost;
     return false;
   }

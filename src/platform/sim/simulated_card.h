@@ -4,7 +4,9 @@
 // 8254 timer at 2 MHz in mode 0 that paces the steps. Time is the given
 // clock's machine time; in virtual time, waiting for the timer moves that
 // clock on to the moment the count runs out. Readout gives the card's state
-// to another thread (a live view) without ever holding up a step.
+// to another thread (a live view) without ever holding up a step, and
+// EmergencyStop stops it from a signal handler. The lathe's SimFaults make
+// switches stay open, the timer stick or motors miss pulses.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/ports/card_port_map.h"
+#include "platform/ports/emergency_stop.h"
 #include "platform/ports/ports.h"
 #include "platform/sim/lathe_geometry.h"
 #include "platform/sim/stock_model.h"
@@ -66,7 +69,9 @@ class SimulatedCard final : public Ports {
   std::int64_t PositionSteps(SimAxis axis) const;
   double PositionInches(SimAxis axis) const;
   const SimStepCounts& StepCounts(SimAxis axis) const;
-  std::uint8_t OutputLines() const { return output_lines_; }
+  std::uint8_t OutputLines() const {
+    return published_.output_lines.load(std::memory_order_relaxed);
+  }
   // Limit inputs as the lines port reports them in bits 0-5, but 1 = made.
   std::uint8_t MadeSwitches() const;
   double steps_per_inch() const { return steps_per_inch_; }
@@ -84,6 +89,11 @@ class SimulatedCard final : public Ports {
   SimCardReadout Readout() const;
   static constexpr std::int64_t kIdleAfterDelays = 4;
   static constexpr double kIdleAfterSeconds = 0.05;
+
+  // What a real card's emergency stop does, safe in a signal handler on any
+  // thread: the step lines low (no edge, so no step) and the output lines
+  // off. Fills in the latch before and after and the motors' positions.
+  void EmergencyStop(EmergencyStopRecord& record);
 
  private:
   struct Motor {
@@ -109,7 +119,9 @@ class SimulatedCard final : public Ports {
       std::atomic<std::int64_t> positive_switch_steps{0};
     };
     std::array<Axis, kSimAxisCount> axes{};
+    std::atomic<std::uint8_t> open_switches{0};  // SimFaults::open_switches
     std::atomic<double> steps_per_inch{0};
+    // The card's own latch, not a copy: the emergency stop writes it too.
     std::atomic<std::uint8_t> output_lines{0};
     std::atomic<std::int64_t> now_ticks{0};
     std::atomic<std::int64_t> last_pulse_ticks{kNoPulse};
@@ -144,8 +156,9 @@ class SimulatedCard final : public Ports {
   double steps_per_inch_ = 0;
   std::int64_t overtravel_steps_ = 0;
   std::array<Motor, kSimAxisCount> motors_{};
-  std::uint8_t lines_ = 0;  // last byte written to the lines port
-  std::uint8_t output_lines_ = 0;
+  // Last byte written to the lines port; atomic for the emergency stop.
+  std::atomic<std::uint8_t> lines_{0};
+  SimFaults faults_;
   StockModel* stock_ = nullptr;
 
   // Counter 0. Until a count is first loaded the output is high.

@@ -3,8 +3,10 @@
 // on them, or where the options put it) and follows every later change of
 // the settings. Before that it answers like an empty slot: nothing.
 // ReadParts hands the card and the stock to a reader on another thread.
+// Armed, it is the machine a signal's emergency stop stops.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +24,13 @@ class SimulatedMachine final : public Ports {
   // Real time, optionally scaled. A reader of the card's Readout reads the
   // clock from its own thread, which the wall clock allows.
   SimulatedMachine(Clock& clock, double rate_factor, LatheOptions options);
+  ~SimulatedMachine();
+  SimulatedMachine(const SimulatedMachine&) = delete;
+  SimulatedMachine& operator=(const SimulatedMachine&) = delete;
+
+  // Makes this the machine the emergency stop of a signal stops, as a real
+  // card is (emergency_stop.h), until it is destroyed.
+  void ArmEmergencyStop();
 
   void Configure(const LatheSettings& settings);
   std::uint8_t In(std::uint16_t port) override;
@@ -49,6 +58,8 @@ class SimulatedMachine final : public Ports {
   double rate_factor_ = 1;
   LatheOptions options_;
   std::unique_ptr<SimulatedCard> card_;
+  // The card for the emergency stop, which may not take the mutex.
+  std::atomic<SimulatedCard*> stoppable_card_{nullptr};
   StockModel* stock_ = nullptr;
   // Guards card_ and stock_ against ReadParts only while they are replaced:
   // the ports never take it, so no step waits for a reader.

@@ -71,7 +71,7 @@ void ArmRestore(int input_fd, int output_fd, const termios& saved, bool kitty, b
 }
 
 void OnFatalSignal(int signal_number) {
-  EmergencyStopFromSignal();
+  EmergencyStopFromSignal(signal_number);
   TerminalModes::RestoreFromSignal();
   // Let the signal do what it would have done: end the program, with a core
   // dump where it makes one.
@@ -175,9 +175,13 @@ void TerminalModes::RestoreFromSignal() {
   ::tcsetattr(g_restore.input_fd, TCSAFLUSH, &g_restore.saved);
 }
 
+void InstallFatalSignalHandlers() {
+  for (int signal_number : kFatalSignals) SetHandler(signal_number, OnFatalSignal);
+}
+
 void InstallTerminalSignalHandlers(int resize_notify_fd) {
   g_resize_fd = resize_notify_fd;
-  for (int signal_number : kFatalSignals) SetHandler(signal_number, OnFatalSignal);
+  InstallFatalSignalHandlers();
   SetHandler(SIGWINCH, OnResize);
   ::signal(SIGTSTP, SIG_IGN);
   ::signal(SIGTTOU, SIG_IGN);

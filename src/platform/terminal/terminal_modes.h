@@ -66,6 +66,9 @@ class TerminalModes {
 // its course (termination, crash), ignore the stop signal while raw, and
 // report resizes through the given descriptor (one byte per SIGWINCH).
 void InstallTerminalSignalHandlers(int resize_notify_fd);
+// Only the handlers of the fatal signals (the emergency stop, then the
+// signal's own course), for a run without a terminal of its own.
+void InstallFatalSignalHandlers();
 void RemoveTerminalSignalHandlers();
 
 }  // namespace orvane

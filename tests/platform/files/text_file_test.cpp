@@ -1,22 +1,28 @@
 // Tests of the text files (CR LF lines, refusing non-regular files, atomic
-// replace) and of the errno mapping that all file operations report through.
+// replace, a save killed or failing at each of its steps, stale drafts) and
+// of the errno mapping that all file operations report through.
 #include "platform/files/text_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/failure.h"
@@ -253,6 +259,138 @@ TEST_F(TextFileTest, PermissionDenied) {
   EXPECT_EQ(FailureCode([&] { TextFileReader reader(Path("locked.prj")); }), kErrPermissionDenied);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(FailureCode([&] { TextFileWriter writer(Path("new.prj")); }), kErrPermissionDenied);
+}
+
+TEST_F(TextFileTest, StaleDraftsOfOwnTargetsAreRemovedAndNothingElse) {
+  const std::vector<std::string> kept = {
+      "PART1.PRJ",
+      "PART1.PRJ.abc123",    // no leading dot
+      ".PART1.PRJ.abc12",    // suffix one short
+      ".PART1.PRJ.abc1234",  // one long
+      ".PART1.PRJ.ab-123",   // not a letter or digit
+      ".PART1.PRJabc123",    // no dot before the suffix
+      ".notes.txt.abc123",   // a draft, but not of a file of ours
+  };
+  const std::vector<std::string> removed = {".PART1.PRJ.abc123", ".orvn.def.Zz0912"};
+  for (const std::string& name : kept) WriteBytes(name, "x");
+  for (const std::string& name : removed) WriteBytes(name, "x");
+  fs::create_directory(Path(".PART2.PRJ.folder"));  // a folder is never a draft
+  fs::create_symlink(Path("PART1.PRJ"), Path(".PART3.PRJ.link00"));
+  EXPECT_EQ(DraftTargetName(".PART1.PRJ.abc123"), "PART1.PRJ");
+  EXPECT_EQ(DraftTargetName(".x.abcdef"), "x");
+  EXPECT_EQ(DraftTargetName("..abcdef"), std::nullopt);
+
+  const auto ours = [](std::string_view target) {
+    return target.ends_with(".PRJ") || target == "orvn.def";
+  };
+  EXPECT_EQ(RemoveStaleDrafts(dir_, ours), std::vector<std::string>{});
+  std::vector<std::string> left = kept;
+  left.push_back(".PART2.PRJ.folder");
+  left.push_back(".PART3.PRJ.link00");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Entries(), left);
+}
+
+TEST_F(TextFileTest, AStaleDraftThatCannotBeRemovedIsReported) {
+  if (RunningAsRoot()) {
+    GTEST_SKIP() << "root ignores folder permissions";
+  }
+  WriteBytes(".PART1.PRJ.abc123", "x");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<std::string> problems =
+      RemoveStaleDrafts(dir_, [](std::string_view) { return true; });
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(".PART1.PRJ.abc123"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("Permission denied"), std::string::npos) << problems[0];
+}
+
+// A save's steps, counted by the fault hook, which kills the process or
+// fails the step at the one a test picks.
+int g_steps_seen = 0;
+int g_kill_at_step = -1;
+int g_fail_at_step = -1;
+std::vector<SaveStep> g_steps;
+
+int CountingHook(SaveStep step) {
+  const int index = g_steps_seen++;
+  g_steps.push_back(step);
+  if (index == g_kill_at_step) ::raise(SIGKILL);
+  return index == g_fail_at_step ? ENOSPC : 0;
+}
+
+struct SaveFaultTest : TextFileTest {
+  void SetUp() override {
+    TextFileTest::SetUp();
+    // Longer than the write buffer, so that the draft is written in pieces.
+    constexpr int kLines = 5000;
+    for (int i = 0; i < kLines; ++i) new_lines.push_back("line " + std::to_string(i) + " of many");
+    for (const std::string& line : new_lines) new_bytes += line + "\r\n";
+    SetSaveFaultHook(CountingHook);
+    // One save's steps over an old file, as the tests below take them.
+    WriteBytes("part1.prj", old_bytes);
+    Save();
+    for (int i = 0; i < static_cast<int>(g_steps.size()); ++i) {
+      if (g_steps[static_cast<std::size_t>(i)] == SaveStep::kRename) rename_step = i;
+    }
+    steps = g_steps_seen;
+  }
+  void TearDown() override {
+    SetSaveFaultHook(nullptr);
+    TextFileTest::TearDown();
+  }
+  void Save() {
+    g_steps_seen = 0;
+    g_steps.clear();
+    TextFileWriter writer(Path("part1.prj"));
+    for (const std::string& line : new_lines) writer.WriteLine(line);
+    writer.Commit();
+  }
+  std::vector<std::string> new_lines;
+  std::string new_bytes;
+  const std::string old_bytes = "old\r\n";
+  int steps = 0;
+  int rename_step = -1;
+};
+
+TEST_F(SaveFaultTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewAndADraftToRemove) {
+  ASSERT_GE(steps, 8) << "draft, two writes at least, mode, sync, close, rename, folder";
+  ASSERT_GT(rename_step, 0);
+  for (int kill_at = 0; kill_at < steps; ++kill_at) {
+    SCOPED_TRACE("killed before step " + std::to_string(kill_at));
+    WriteBytes("part1.prj", old_bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_kill_at_step = kill_at;
+      try {
+        Save();
+      } catch (...) {
+      }
+      ::_exit(0);  // not reached: the hook kills the save first
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::string& want = kill_at <= rename_step ? old_bytes : new_bytes;
+    EXPECT_TRUE(ReadBytes("part1.prj") == want) << "neither the old file nor the new";
+    EXPECT_EQ(RemoveStaleDrafts(dir_, [](std::string_view) { return true; }),
+              std::vector<std::string>{});
+    EXPECT_EQ(Entries(), std::vector<std::string>{"part1.prj"});
+  }
+}
+
+TEST_F(SaveFaultTest, ADiskFullAtAnyStepKeepsTheOldFileAndLeavesNoDraft) {
+  for (int fail_at = 0; fail_at < steps; ++fail_at) {
+    SCOPED_TRACE("failed at step " + std::to_string(fail_at));
+    WriteBytes("part1.prj", old_bytes);
+    g_fail_at_step = fail_at;
+    EXPECT_EQ(FailureCode([&] { Save(); }), kErrDiskFull);
+    g_fail_at_step = -1;
+    // Only the folder's sync comes after the rename: the new file stands.
+    const std::string& want = fail_at <= rename_step ? old_bytes : new_bytes;
+    EXPECT_TRUE(ReadBytes("part1.prj") == want) << "not the file it should be";
+    EXPECT_EQ(Entries(), std::vector<std::string>{"part1.prj"});
+  }
 }
 
 TEST(OsErrorTest, MapsErrnoToErrorCodes) {

@@ -1,7 +1,8 @@
 // Tests of the simulated controller card: counter 0 in mode 0, virtual time
 // moving on by exactly what the program waits for, steps and directions, steps
-// lost above a motor's top rate, limit switches and end stops, reconfiguring,
-// and ports the card does not answer.
+// lost above a motor's top rate, limit switches and end stops, the faults a
+// lathe can be given and the emergency stop, reconfiguring, and ports the
+// card does not answer.
 #include "platform/sim/simulated_card.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,58 @@ TEST(SimulatedCardSwitches, MadeAtTheirPositionsAndStoppingAfterOvertravel) {
     EXPECT_NE(Lines(card) & c.limit_bit, 0) << c.name << " backed off";
     EXPECT_EQ(card.PositionSteps(c.axis), c.switch_steps + (c.toward ? 1 : -1)) << c.name;
   }
+}
+
+// The faults a lathe can be given, each seen where the driver would see it.
+TEST(SimulatedCardFaults, OpenSwitchesStayOpenAtTheirPositions) {
+  VirtualClock clock;
+  SimulatedLathe lathe = TestLathe();  // the carriage starts on both home switches
+  lathe.faults.open_switches = kXPositiveLimitBit;
+  SimulatedCard card(lathe, clock);
+  EXPECT_EQ(card.MadeSwitches(), kZNegativeLimitBit);
+  EXPECT_EQ(card.Readout().made_switches, kZNegativeLimitBit);
+  EXPECT_NE(Lines(card) & kXPositiveLimitBit, 0) << "reads open";
+  // The end stop still holds the carriage past the switch.
+  Steps(card, 1000, 0, kXStepBit);
+  EXPECT_EQ(card.PositionSteps(SimAxis::kX), kXHomeSteps + kOvertravelSteps);
+}
+
+TEST(SimulatedCardFaults, AStuckTimerNeverRunsOutAndTimeStandsStill) {
+  VirtualClock clock;
+  SimulatedLathe lathe = TestLathe();
+  lathe.faults.timer_stuck = true;
+  SimulatedCard card(lathe, clock);
+  card.Out(kBase + kTimerControlPortOffset, kControlCounter0Mode0);
+  LoadCount(card, kSlowDelayTicks);
+  for (int read = 0; read < 100; ++read) ASSERT_FALSE(TimerRanOut(card));
+  EXPECT_EQ(clock.MachineSeconds(), 0.0);
+}
+
+TEST(SimulatedCardFaults, LosingStepsMissesOnePulseInEveryPeriod) {
+  VirtualClock clock;
+  SimulatedLathe lathe = TestLathe();
+  lathe.faults.lose_steps = true;
+  SimulatedCard card(lathe, clock);
+  constexpr int kPulses = 1000;  // slow enough for every top rate
+  Steps(card, kPulses, 0, kZStepBit);
+  const SimStepCounts& counts = card.StepCounts(SimAxis::kZ);
+  EXPECT_EQ(counts.lost, kPulses / kLostStepPeriod);
+  EXPECT_EQ(card.PositionSteps(SimAxis::kZ), kZHomeSteps + counts.made);
+}
+
+TEST(SimulatedCardFaults, TheEmergencyStopTurnsTheOutputLinesOffAndTellsWhereTheMotorsAre) {
+  VirtualClock clock;
+  SimulatedCard card(TestLathe(), clock);
+  card.Out(kBase + kOutputLatchPortOffset, kOutputLinesMask);
+  EmergencyStopRecord record;
+  card.EmergencyStop(record);
+  EXPECT_EQ(card.OutputLines(), 0);
+  EXPECT_EQ(card.Readout().output_lines, 0);
+  EXPECT_EQ(record.latch_before, kOutputLinesMask);
+  EXPECT_EQ(record.latch_after, 0);
+  EXPECT_TRUE(record.position_known);
+  EXPECT_EQ(record.x_steps, kXHomeSteps);
+  EXPECT_EQ(record.z_steps, kZHomeSteps);
 }
 
 TEST(SimulatedCardConfigure, KeepsTheCarriageWhereItIs) {
