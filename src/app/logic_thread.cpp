@@ -16,9 +16,10 @@ constexpr int kInternalErrorStatus = 70;
 
 LogicOutcome RunLogicBeside(Platform& platform, MachineLog* log, DriverReadout* readout,
                             const std::function<void()>& run_front_end,
-                            const std::function<void()>& stop_front_end) {
+                            const std::function<void()>& stop_front_end, StepLoopPacing* pacing) {
   LogicOutcome outcome{kInternalErrorStatus, nullptr};
   std::thread logic([&] {
+    if (pacing != nullptr) PaceThisThread(*pacing);
     Program program(platform);
     program.driver.log = log;
     program.driver.readout = readout;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "frame/records.h"
+#include "platform/process/realtime.h"
 
 namespace orvane {
 
@@ -17,10 +18,12 @@ struct LogicOutcome {
 };
 
 // Runs run_front_end on the calling thread until stop_front_end (called
-// from the logic thread once it ends) makes it return.
+// from the logic thread once it ends) makes it return. The logic thread runs
+// the step loop, so it is the one paced in real time when pacing wants it.
 LogicOutcome RunLogicBeside(Platform& platform, MachineLog* log, DriverReadout* readout,
                             const std::function<void()>& run_front_end,
-                            const std::function<void()>& stop_front_end);
+                            const std::function<void()>& stop_front_end,
+                            StepLoopPacing* pacing = nullptr);
 
 // Says what went wrong, once the terminal is the operator's again.
 void ReportInternalError(const std::exception_ptr& failure);

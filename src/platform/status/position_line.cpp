@@ -64,6 +64,11 @@ std::string PositionLineText(const MotionSources& sources) {
     const double start = sources.readout->run_start_seconds.load();
     if (start >= 0) line += "  run " + ClockText(sources.clock->MachineSeconds() - start);
   }
+  if (sources.pacing != nullptr) {
+    const Pacing pacing = sources.pacing->pacing.load();
+    if (pacing == Pacing::kRealtime) line += kRealtimeMark;
+    if (pacing == Pacing::kRefused) line += kNoRealtimeMark;
+  }
   return line;
 }
 

@@ -23,14 +23,39 @@ TEST(PositionLineTest, OnlyWhileTheMachineMovesAndFromWhatTheDriverReports) {
   EXPECT_EQ(PositionLineText(sources), "");  // capture off: nothing moves
 
   raw_keys.capture_on = true;
-  EXPECT_EQ(PositionLineText(sources),
-            " X    1.0000 in  Z   -0.5000 in     400 steps/s  lines 3");
+  EXPECT_EQ(PositionLineText(sources), " X    1.0000 in  Z   -0.5000 in     400 steps/s  lines 3");
   readout.run_start_seconds = 10;
   clock.Advance(83.5);
   readout.delay_ticks = 0;
   readout.x_steps = -1;
   EXPECT_EQ(PositionLineText(sources),
             " X   -0.0003 in  Z   -0.5000 in       0 steps/s  lines 3  run 0:01:13");
+}
+
+// Real-time pacing shows at the end of the line only where it was asked for.
+TEST(PositionLineTest, SaysWhetherTheStepLoopGotTheRealTimeItAskedFor) {
+  RawKeys raw_keys;
+  raw_keys.capture_on = true;
+  DriverReadout readout;
+  StepLoopPacing pacing;
+  const std::string line = PositionLineText({nullptr, &readout, &raw_keys, nullptr});
+  const struct {
+    const StepLoopPacing* pacing;
+    Pacing mode;
+    std::string end;
+  } cases[] = {
+      {nullptr, Pacing::kOrdinary, ""},
+      {&pacing, Pacing::kOrdinary, ""},  // asked for, not yet tried
+      {&pacing, Pacing::kRealtime, "  RT"},
+      {&pacing, Pacing::kRefused, "  no RT"},
+  };
+  for (const auto& c : cases) {
+    pacing.pacing = c.mode;
+    EXPECT_EQ(PositionLineText({nullptr, &readout, &raw_keys, nullptr, c.pacing}), line + c.end)
+        << c.end;
+  }
+  raw_keys.capture_on = false;
+  EXPECT_EQ(PositionLineText({nullptr, &readout, &raw_keys, nullptr, &pacing}), "");
 }
 
 TEST(PositionLineTest, MachineTimeAsHoursMinutesAndSeconds) {
