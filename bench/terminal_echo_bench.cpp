@@ -2,8 +2,11 @@
 // pseudo-terminal goes through the terminal front-end to the keyboard queue,
 // a stand-in for the logic thread takes it and writes a glyph to the text
 // screen, and the time until that glyph comes out of the pseudo-terminal is
-// measured. Then a burst: the screen changes every millisecond for a second,
-// and the writes the front-end makes are counted against the display rate.
+// measured. Then the bytes the front-end writes: for one typed character
+// echoed at the cursor, as line input does, and for a full redraw, every
+// cell of the screen changed at once. Last a burst: the screen changes every
+// millisecond for a second, and the writes the front-end makes are counted
+// against the display rate.
 // A plain program: it prints figures and asserts nothing.
 #include <poll.h>
 #include <pty.h>
@@ -35,9 +38,37 @@ constexpr int kMarkRow = 5;
 constexpr int kMarkColumns = 60;
 constexpr int kReadTimeoutMs = 1000;
 constexpr double kPercentile90 = 0.9;
+constexpr int kTypedKeys = 50;
+constexpr int kTypingRow = kMarkRow + 2;
+constexpr int kRedraws = 20;
+constexpr int kLetters = 'Z' - 'A' + 1;
+// A frame is over when nothing more comes for this long: two display frames.
+constexpr int kQuietMs = 2 * TerminalFrontEnd::kFrameMs;
 
 double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The bytes of the front-end's answer to one change: what comes until the
+// output has been quiet for a while.
+std::size_t BytesOfOneChange(int master) {
+  std::size_t bytes = 0;
+  int timeout_ms = kReadTimeoutMs;
+  for (;;) {
+    pollfd readable{master, POLLIN, 0};
+    if (::poll(&readable, 1, timeout_ms) <= 0) return bytes;
+    char buffer[4096];
+    const ssize_t count = ::read(master, buffer, sizeof buffer);
+    if (count <= 0) return bytes;
+    bytes += static_cast<std::size_t>(count);
+    timeout_ms = kQuietMs;
+  }
+}
+
+std::size_t Median(std::vector<std::size_t> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // Reads what the front-end wrote until the mark shows; false on a timeout.
@@ -74,6 +105,7 @@ int Run() {
   RawKeys raw;
   TerminalFrontEnd front_end(screen, graphics, keys, raw, slave, slave);
   std::atomic<bool> burst{false};
+  std::atomic<bool> typing{false};
   std::atomic<bool> done{false};
   std::thread logic([&] {
     int column = 1;
@@ -88,6 +120,12 @@ int Run() {
       std::optional<Key> key = keys.TakeKey();
       if (!key) {
         std::this_thread::yield();
+        continue;
+      }
+      if (typing) {
+        // Line input's echo: the character at the cursor, the cursor on.
+        const char typed = static_cast<char>(key->character);
+        screen.Write(std::string_view(&typed, 1));
         continue;
       }
       // The glyph moves along the row, the old place blanked, as typing does.
@@ -122,6 +160,32 @@ int Run() {
     }
     latencies.push_back(Milliseconds(Clock::now() - typed));
     std::this_thread::sleep_for(kPauseBetweenKeys);
+  }
+
+  // One typed character at a time, each given the time to come out whole.
+  std::vector<std::size_t> typed_bytes;
+  screen.Locate(kTypingRow, 1);
+  typing = true;
+  for (int i = 0; i < kTypedKeys; ++i) {
+    const char key = static_cast<char>('a' + i % kLetters);
+    if (::write(master, &key, 1) != 1) break;
+    typed_bytes.push_back(BytesOfOneChange(master));
+  }
+  typing = false;
+
+  // Full redraws: every cell a letter other than the one it had. No row is
+  // an earlier one moved, or the front-end would scroll instead.
+  std::vector<std::size_t> redraw_bytes;
+  for (int i = 0; i < kRedraws; ++i) {
+    std::string text(kScreenColumns, ' ');
+    for (int column = 0; column < kScreenColumns; ++column) {
+      text[static_cast<std::size_t>(column)] = static_cast<char>('A' + (column + i) % kLetters);
+    }
+    for (int row = 1; row <= kScreenRows; ++row) {
+      screen.Locate(row, 1);
+      screen.Write(text);
+    }
+    redraw_bytes.push_back(BytesOfOneChange(master));
   }
 
   // The burst: count the front-end's writes (the reader waits in read, so
@@ -162,6 +226,11 @@ int Run() {
               static_cast<long long>(kPauseBetweenKeys.count()));
   std::printf("  median %.3f ms, 90th percentile %.3f ms, min %.3f ms, max %.3f ms\n", median, p90,
               latencies.front(), latencies.back());
+  std::printf(
+      "bytes the front-end writes: one typed character %zu (median of %zu), a full "
+      "redraw of %d cells %zu (median of %zu)\n",
+      Median(typed_bytes), typed_bytes.size(), kScreenRows * kScreenColumns, Median(redraw_bytes),
+      redraw_bytes.size());
   std::printf(
       "a burst of screen changes every %lld ms for %.0f ms: %d reads of front-end output "
       "(%.1f a second; the display rate is %.1f frames a second)\n",

@@ -11,77 +11,13 @@
 #include "app/verify_run.h"
 #include "design/design_check.h"
 #include "frame/records.h"
+#include "hundred_segments.h"
 
 namespace orvane {
 namespace {
 
-constexpr double kPartLength = 10;
-constexpr double kPartRadius = 0.75;
-constexpr double kStockDiameter = 1.75;
-constexpr double kCutDepth = 0.05;
-
-// One period of the profile, 0.5 in long, made of five segments: a land, a
-// concave arc dipping into it, a slant down, a convex arc whose top stays
-// under the part radius, and a slant back up.
-constexpr int kSegmentsPerPeriod = 5;
-constexpr double kPeriod = kPartLength * kSegmentsPerPeriod / kMaxSegments;
-constexpr double kLand = 0.1;
-constexpr double kConcaveChord = 0.1;
-constexpr double kConcaveRadius = 0.1;
-constexpr double kSlant = 0.05;
-constexpr double kConvexChord = kPeriod - kLand - kConcaveChord - 2 * kSlant;
-constexpr double kConvexRadius = 0.2;
-constexpr double kConvexFoot = 0.72;  // its sagitta (0.027) keeps the top below 0.75
-
-void FillSettings(Program& program) {
-  program.mechanics = kBuiltInMechanicsTestValues;
-  SystemParameters& p = program.parameters;
-  p.graphics_adaptor = "VGA";
-  p.controller_base_address = 768;
-  p.maximum_part_length = 12;
-  p.maximum_part_diameter = 3;
-  p.x_axis_home_position = 1.5;
-  p.z_axis_home_position = -0.5;
-  p.maximum_cut_depth = kCutDepth;
-  p.rapid_traverse_speed = 1200;
-  p.roughing_cuts_speed = 400;
-  p.finishing_cuts_speed = 300;
-  p.fast_jog_speed = 800;
-  p.slow_jog_speed = 100;
-  p.screw_pitch = 20;
-  p.steps_per_revolution = 200;
-}
-
-void FillProject(Program& program) {
-  ProjectHeader& h = program.header;
-  h.title = "Verify bench";
-  h.part_length = kPartLength;
-  h.part_diameter = 2 * kPartRadius;
-  h.part_radius = kPartRadius;
-  h.z_offset = 0;
-  h.stock_diameter = kStockDiameter;
-  h.stock_radius = kStockDiameter / 2;
-  h.segment_count = kMaxSegments;
-  int k = 1;
-  auto put = [&](int type, double z0, double x0, double z1, double x1, double radius) {
-    SegmentAt(program.segments, k++) =
-        Segment{static_cast<std::int16_t>(type), z0, x0, z1, x1, radius, ""};
-  };
-  for (int period = 0; period < kMaxSegments / kSegmentsPerPeriod; ++period) {
-    double z = period * kPeriod;
-    put(kHorizontal, z, kPartRadius, z + kLand, kPartRadius, 0);
-    z += kLand;
-    put(kConcaveEven, z, kPartRadius, z + kConcaveChord, kPartRadius, kConcaveRadius);
-    z += kConcaveChord;
-    put(kDownSlant, z, kPartRadius, z + kSlant, kConvexFoot, 0);
-    z += kSlant;
-    put(kConvexEven, z, kConvexFoot, z + kConvexChord, kConvexFoot, kConvexRadius);
-    z += kConvexChord;
-    // Each period ends exactly where the next begins.
-    const double end = (period + 1) * kPeriod;
-    put(kUpSlant, z, kConvexFoot, end, kPartRadius, 0);
-  }
-}
+using hundred_segments::FillProject;
+using hundred_segments::FillSettings;
 
 void BM_VerifyHundredSegments(benchmark::State& bench) {
   {
@@ -94,6 +30,7 @@ void BM_VerifyHundredSegments(benchmark::State& bench) {
     }
   }
   std::int64_t steps = 0;
+  double machine_seconds = 0;
   bool within = true;
   for (auto _ : bench) {
     VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);
@@ -106,12 +43,16 @@ void BM_VerifyHundredSegments(benchmark::State& bench) {
     }
     within = within && result.report.within_tolerance;
     steps += result.steps;
+    machine_seconds += rig.clock.MachineSeconds();
     bench.counters["machine_s"] = rig.clock.MachineSeconds();
   }
   bench.counters["steps_per_run"] =
       static_cast<double>(steps) / static_cast<double>(bench.iterations());
   bench.counters["steps_per_s"] =
       benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+  // Machine seconds a wall second: how many times faster than the lathe itself.
+  bench.counters["machine_s_per_s"] =
+      benchmark::Counter(machine_seconds, benchmark::Counter::kIsRate);
   bench.counters["within_tolerance"] = within ? 1 : 0;
 }
 BENCHMARK(BM_VerifyHundredSegments)->Unit(benchmark::kMillisecond);

@@ -96,7 +96,7 @@ int RunGcode(const Options& options) {
   try {
     exported = ExportGcode(rig, options.gcode_dialect);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: the run failed (error " << failure.code() << ")\n";
+    std::cerr << "orvane: the run failed: " << FailureWords(failure.code()) << "\n";
     return kGcodeCannotRun;
   }
   if (!exported.written) {
@@ -113,8 +113,8 @@ int RunGcode(const Options& options) {
     for (const std::string& line : exported.lines) writer.WriteLine(line);
     writer.Commit();
   } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot write " << output.string() << " (error " << failure.code()
-              << ")\n";
+    std::cerr << "orvane: cannot write " << NameFromStart(output, options.start_folder) << ": "
+              << FailureWords(failure.code(), output) << "\n";
     return kGcodeCannotRun;
   }
   return kGcodeWritten;

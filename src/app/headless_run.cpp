@@ -106,22 +106,28 @@ int RunHeadless(const Options& options) {
       return kUsageStatus;
     }
   }
-  // A real card is stopped even when a scripted run is killed.
-  if (options.machine == MachineKind::kPorts) InstallTerminalSignalHandlers(-1);
+  // The card, real or simulated, is stopped even when a scripted run is killed.
+  InstallFatalSignalHandlers();
+  StepLoopPacing pacing;
+  pacing.wanted = RealtimeWanted(options);
+  CoreSharingPorts sharing(machine.ports(), pacing);
   Platform platform{screen,
                     graphics,
                     keyboard,
                     raw_keys,
                     clock,
                     process,
-                    machine.ports(),
+                    pacing.wanted ? sharing : machine.ports(),
                     options.argument_text,
                     machine.Configurer(),
                     machine.stock()};
   Program program(platform);
   DriverReadout readout;
   program.driver.readout = &readout;
-  const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock};
+  // A scripted run on the real card steps on this thread.
+  PaceThisThread(pacing);
+  const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock,
+                             pacing.wanted ? &pacing : nullptr};
   keyboard.SetStatusWriter([&motion] { return PositionLineText(motion); });
   keyboard.SetStockWriter([&](const std::string& file) {
     return StockDump(program, std::filesystem::path(options.start_folder) / file);
@@ -136,6 +142,8 @@ int RunHeadless(const Options& options) {
     keyboard.WriteFinalDump();
     screens.flush();
     if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
+    const std::string notice = PacingNotice(pacing);
+    if (!notice.empty()) std::cerr << "orvane: " << notice << "\n";
     return end.status;
   }
 }

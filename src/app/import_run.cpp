@@ -97,8 +97,8 @@ int RunImport(const Options& options) {
   try {
     ReadSettingsFrom(settings.string(), program.parameters, program.mechanics);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot read the settings " << settings.string() << " (error "
-              << failure.code() << ")\n";
+    std::cerr << "orvane: cannot read " << NameFromStart(settings, options.start_folder) << ": "
+              << FailureWords(failure.code(), settings) << "\n";
     return kImportCannotRun;
   }
   WallClock clock;
@@ -155,7 +155,8 @@ int RunImport(const Options& options) {
   try {
     SaveProject(program);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot write " << name << " (error " << failure.code() << ")\n";
+    std::cerr << "orvane: cannot write " << name << ": " << FailureWords(failure.code(), name)
+              << "\n";
     return kImportCannotRun;
   }
   std::cout << "Wrote " << name << ": " << program.header.segment_count << " segments\n";

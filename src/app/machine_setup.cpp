@@ -1,15 +1,36 @@
 // Choosing and configuring the machine.
 #include "app/machine_setup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ports/emergency_stop.h"
 #include "platform/process/process.h"
 
 namespace orvane {
 namespace {
 
 constexpr int kRefusedStatus = 2;
+constexpr std::size_t kEmergencyLineSize = 160;
+
+// What the emergency stop's report needs, set while a machine log is open.
+std::atomic<int> g_emergency_log_fd{-1};
+std::atomic<Clock*> g_emergency_log_clock{nullptr};
+
+void ReportToMachineLog(const EmergencyStopRecord& record) {
+  const int fd = g_emergency_log_fd.load();
+  Clock* clock = g_emergency_log_clock.load();
+  if (fd < 0 || clock == nullptr) return;
+  std::array<char, kEmergencyLineSize> line{};
+  const std::size_t length = EmergencyStopLine(clock->MachineSeconds(), record, line);
+  // Nothing more can be done in a handler about a log that cannot be written.
+  [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), length);
+}
 
 }  // namespace
 
@@ -21,6 +42,7 @@ MachineSetup::MachineSetup(const Options& options, Clock& clock, VirtualClock* v
     simulated_.emplace(clock, options.sim_rate, options.sim);
   }
   simulated_->AttachStock(&stock_);
+  simulated_->ArmEmergencyStop();
 }
 
 Ports& MachineSetup::ports() {
@@ -58,7 +80,27 @@ std::optional<std::string> MachineLogFile::Open(const std::string& file, Clock& 
   if (!out_) return "cannot write the machine log to " + file + ": " + std::strerror(errno);
   log_.emplace(out_, clock);
   log_->positions = std::move(positions);
+  // Appending: the stream's own position stays where its last line ended,
+  // and a line it has half made is never flushed once the signal came.
+  emergency_fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (emergency_fd_ >= 0) {
+    g_emergency_log_clock.store(&clock);
+    g_emergency_log_fd.store(emergency_fd_);
+    RegisterEmergencyStopReport(ReportToMachineLog);
+  }
   return std::nullopt;
+}
+
+MachineLogFile::~MachineLogFile() {
+  if (emergency_fd_ < 0) return;
+  RegisterEmergencyStopReport(nullptr);
+  g_emergency_log_fd.store(-1);
+  g_emergency_log_clock.store(nullptr);
+  ::close(emergency_fd_);
+}
+
+bool RealtimeWanted(const Options& options) {
+  return options.machine == MachineKind::kPorts || options.realtime;
 }
 
 std::optional<std::string> SimulatedTimeProblem(const Options& options) {

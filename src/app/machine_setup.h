@@ -42,10 +42,19 @@ class MachineSetup {
   std::optional<std::string> refusal_;
 };
 
-// The machine log of a run, when --machine-log names a file.
+// The machine log of a run, when --machine-log names a file. While open it
+// also takes the line of a signal's emergency stop, written straight to the
+// file's end from the handler.
 class MachineLogFile {
  public:
+  MachineLogFile() = default;
+  ~MachineLogFile();
+  MachineLogFile(const MachineLogFile&) = delete;
+  MachineLogFile& operator=(const MachineLogFile&) = delete;
+
   // Opens the file (truncating it); the reason when it cannot be written.
+  // The clock stamps the lines; the emergency stop's line reads it from a
+  // signal handler, which the wall clock and the virtual clock allow.
   std::optional<std::string> Open(const std::string& file, Clock& clock,
                                   std::function<std::string()> positions);
   // None when no file was opened; for DriverState::log.
@@ -54,7 +63,12 @@ class MachineLogFile {
  private:
   std::ofstream out_;
   std::optional<MachineLog> log_;
+  int emergency_fd_ = -1;  // the same file, appended to by the emergency stop
 };
+
+// Whether the step loop is to be paced in real time: always on the real
+// card, on request for the simulated lathe in real time.
+bool RealtimeWanted(const Options& options);
 
 // Whether the options ask for a time mode the front-end cannot give.
 std::optional<std::string> SimulatedTimeProblem(const Options& options);

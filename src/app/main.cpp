@@ -16,6 +16,7 @@
 #include "app/import_run.h"
 #include "app/machine_setup.h"
 #include "app/options.h"
+#include "app/stale_drafts.h"
 #include "app/terminal_run.h"
 #include "app/verify_run.h"
 #include "app/window_run.h"
@@ -34,12 +35,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   OptionsResult parsed = ParseOptions(arguments);
   if (!parsed.options) {
-    std::cerr << "orvane: " << parsed.error << "\n\n" << UsageText(program_name);
+    // The usage is long; a slip of the fingers gets the message and where to look.
+    std::cerr << "orvane: " << parsed.error << "\n" << TryHelpText(program_name) << "\n";
     return kUsageStatus;
   }
   Options& options = *parsed.options;
   if (options.show_help) {
     std::cout << UsageText(program_name);
+    return 0;
+  }
+  if (options.show_version) {
+    std::cout << VersionText() << "\n";
     return 0;
   }
   // Files named on the command line are where the caller sees them, also
@@ -73,6 +79,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::cerr << "orvane: internal error: " << error.what() << "\n";
     return kInternalErrorStatus;
+  }
+  // A save killed halfway leaves its hidden draft; the program's own go.
+  if (!options.verify && !options.gcode) {
+    for (const std::string& problem : RemoveOwnStaleDrafts()) {
+      std::cerr << "orvane: " << problem << "\n";
+    }
   }
   try {
     CheckGraphicsFonts();

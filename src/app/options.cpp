@@ -1,9 +1,12 @@
 // Parsing the command line.
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "platform/ports/card_port_map.h"
 
 namespace orvane {
 namespace {
@@ -28,6 +31,24 @@ bool ParsePair(const std::string& text, double& first, double& second) {
          ParseNumber(std::string_view(text).substr(comma + 1), second);
 }
 
+// The faults --sim-fault gives the simulated lathe, by name.
+bool AddSimFault(const std::string& name, SimFaults& faults) {
+  if (name == "x-home-open") {
+    faults.open_switches |= kXPositiveLimitBit;
+  } else if (name == "z-home-open") {
+    faults.open_switches |= kZNegativeLimitBit;
+  } else if (name == "timer-stuck") {
+    faults.timer_stuck = true;
+  } else if (name == "lose-steps") {
+    faults.lose_steps = true;
+  } else if (name == "crash") {
+    faults.crash = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -44,6 +65,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     std::string text;
     if (argument == "-h" || argument == "--help") {
       options.show_help = true;
+    } else if (argument == "--version") {
+      options.show_version = true;
     } else if (argument == "-C") {
       if (!value(options.working_folder)) return {std::nullopt, "-C needs a folder"};
     } else if (argument == "--front-end") {
@@ -136,8 +159,19 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
       }
       (argument == "--axis-y" ? options.import_axis_y : options.import_z_offset) = number;
     } else if (argument == "--title") {
-      if (!value(text)) return {std::nullopt, "--title needs a text"};
+      // One line of the project file holds it.
+      const auto control = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7f; };
+      if (!value(text) || std::any_of(text.begin(), text.end(), control)) {
+        return {std::nullopt, "--title needs a text on one line"};
+      }
       options.import_title = text;
+    } else if (argument == "--sim-fault") {
+      if (!value(text) || !AddSimFault(text, options.sim.faults)) {
+        return {std::nullopt,
+                "--sim-fault needs x-home-open, z-home-open, timer-stuck, lose-steps or crash"};
+      }
+    } else if (argument == "--realtime") {
+      options.realtime = true;
     } else if (argument == "--sim-rate") {
       if (!value(text) || !ParseSeconds(text, options.sim_rate)) {
         return {std::nullopt, "--sim-rate needs a factor above 0"};
@@ -164,7 +198,21 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
     if (i > first_name) options.argument_text += ' ';
     options.argument_text += names[i];
   }
-  if (options.show_help) return {options, {}};
+  if (options.show_help || options.show_version) return {options, {}};
+  if (options.realtime) {
+    if (options.verify || options.gcode || options.import) {
+      return {std::nullopt,
+              "--realtime paces a machine in real time: verify, gcode and import run none"};
+    }
+    const bool virtual_time = !options.keys_file.empty() ||
+                              options.front_end == FrontEndKind::kHeadless ||
+                              options.sim_virtual_time.value_or(false);
+    if (options.machine == MachineKind::kSimulated && virtual_time) {
+      return {std::nullopt,
+              "--realtime needs the simulated lathe in real time: a scripted run or "
+              "--sim-time virtual keeps machine time virtual"};
+    }
+  }
   const bool import_option_given = options.import_units || options.import_stock_inches ||
                                    options.import_force || !options.import_layer.empty() ||
                                    options.import_axis_y || options.import_z_offset ||
@@ -228,7 +276,7 @@ std::string UsageText(const std::string& program_name) {
   return "usage: " + program_name +
          " [PROJECT] [-C DIR] [--front-end terminal|window|headless]\n"
          "       [--machine sim|ports] [--machine-log FILE] [--keys FILE] [--screens FILE]\n"
-         "       [--max-time SECONDS]\n"
+         "       [--max-time SECONDS] [--realtime]\n"
          "       " +
          program_name +
          " verify PROJECT [--settings FILE] [--picture FILE]\n"
@@ -257,6 +305,15 @@ std::string UsageText(const std::string& program_name) {
          "  --sim-travel X,Z   simulated lathe: the X- and Z+ ends of travel (inches)\n"
          "  --sim-time KIND    simulated lathe: real (terminal default) or virtual (headless)\n"
          "  --sim-rate FACTOR  simulated lathe in real time: how much faster than life\n"
+         "  --realtime         simulated lathe in real time: lock memory and run the steps at\n"
+         "                     real-time priority on one core (always tried with --machine ports)\n"
+         "  --sim-fault NAME   simulated lathe: a fault to try the program on (repeatable):\n"
+         "                     x-home-open, z-home-open (that home switch never closes),\n"
+         "                     timer-stuck (the card's timer never runs out), lose-steps\n"
+         "                     (the motors miss one pulse in 25), crash (for tests: the\n"
+         "                     program crashes at the first step)\n"
+         "  -h, --help         print this usage and stop\n"
+         "  --version          print the program's name and version and stop\n"
          "\n"
          "  verify PROJECT     runs PROJECT on the simulated lathe in virtual time and reports\n"
          "                     how far the cut lies inside and outside the design (status 0\n"
@@ -288,6 +345,12 @@ std::string UsageText(const std::string& program_name) {
          "  --title TEXT       import: the project's title (default the drawing's name)\n"
          "  --force            import: replace an existing project, write one that fails\n"
          "                     the check\n";
+}
+
+std::string VersionText() { return "orvane " ORVANE_VERSION; }
+
+std::string TryHelpText(const std::string& program_name) {
+  return "try '" + program_name + " --help' for the usage";
 }
 
 }  // namespace orvane

@@ -32,6 +32,7 @@ struct Options {
   double max_machine_seconds = kDefaultMaxMachineSeconds;
   std::string machine_log_file;  // where the machine log goes; none when empty
   bool show_help = false;
+  bool show_version = false;
   // `verify PROJECT`: a headless run on the simulated lathe judged against the design.
   bool verify = false;
   std::string settings_file;  // verify: the settings to use instead of the working folder's
@@ -55,6 +56,9 @@ struct Options {
   LatheOptions sim;
   std::optional<bool> sim_virtual_time;  // default: virtual when headless, else real
   double sim_rate = 1;
+  // Real-time pacing of the step loop on the simulated lathe in real time
+  // (always tried on the real card).
+  bool realtime = false;
 };
 
 struct OptionsResult {
@@ -65,5 +69,11 @@ struct OptionsResult {
 OptionsResult ParseOptions(const std::vector<std::string>& arguments);
 
 std::string UsageText(const std::string& program_name);
+
+// "orvane VERSION", the version the build was made from.
+std::string VersionText();
+
+// The line under a refused command line's message: where the usage is.
+std::string TryHelpText(const std::string& program_name);
 
 }  // namespace orvane

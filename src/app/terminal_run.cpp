@@ -40,7 +40,11 @@ int RunInTerminal(const Options& options) {
   DriverReadout readout;
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
   MachineSetup machine(options, clock, nullptr);
-  const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock};
+  StepLoopPacing pacing;
+  pacing.wanted = RealtimeWanted(options);
+  CoreSharingPorts sharing(machine.ports(), pacing);
+  const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock,
+                             pacing.wanted ? &pacing : nullptr};
   front_end.SetPositionLine([&motion] { return PositionLineText(motion); });
   // Refused before the terminal is taken over, so the message is seen.
   if (!options.machine_log_file.empty()) {
@@ -56,15 +60,18 @@ int RunInTerminal(const Options& options) {
                     raw_keys,
                     clock,
                     process,
-                    machine.ports(),
+                    pacing.wanted ? sharing : machine.ports(),
                     options.argument_text,
                     machine.Configurer(),
                     machine.stock()};
 
   const LogicOutcome outcome = RunLogicBeside(
-      platform, machine_log.log(), &readout, [&] { front_end.Run(); }, [&] { front_end.Stop(); });
+      platform, machine_log.log(), &readout, [&] { front_end.Run(); }, [&] { front_end.Stop(); },
+      &pacing);
   front_end.Finish();
   if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
+  const std::string notice = PacingNotice(pacing);
+  if (!notice.empty()) std::cerr << "orvane: " << notice << "\n";
   ReportInternalError(outcome.failure);
   return outcome.status;
 }

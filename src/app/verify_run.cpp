@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "design/design_check.h"
 #include "frame/derived_values.h"
+#include "frame/error_screen.h"
 #include "frame/records.h"
 #include "frame/settings_file.h"
 #include "frame/start_up.h"
@@ -27,6 +29,7 @@
 #include "machining/verification.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"
+#include "platform/files/os_error.h"
 #include "platform/files/text_file.h"
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"
@@ -148,14 +151,34 @@ bool EnterProjectFolder(const RigFiles& files) {
   return false;
 }
 
+std::string FailureWords(int code, const std::filesystem::path& file) {
+  const std::string_view about_file = FileFailureWords(code, file);
+  if (!about_file.empty()) return std::string(about_file);
+  std::string words(ErrorMessage(code));
+  for (char& c : words) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string number = "error " + std::to_string(code);
+  return words.empty() ? number : words + " (" + number + ")";
+}
+
+std::string NameFromStart(const std::filesystem::path& file, const std::string& start_folder) {
+  if (start_folder.empty()) return file.string();
+  const std::filesystem::path relative = file.lexically_normal().lexically_relative(
+      std::filesystem::path(start_folder).lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return file.string();
+  return relative.string();
+}
+
 bool LoadRig(const Options& options, const RigFiles& files, VerifyRig& rig) {
   rig.platform.argument_text = options.argument_text;
   Program& program = rig.program;
+  const auto cannot_read = [&](const std::filesystem::path& file, const Failure& failure) {
+    std::cerr << "orvane: cannot read " << NameFromStart(file, options.start_folder) << ": "
+              << FailureWords(failure.code(), file) << "\n";
+  };
   try {
     ReadSettingsFrom(files.settings.string(), program.parameters, program.mechanics);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot read the settings " << files.settings.string() << " (error "
-              << failure.code() << ")\n";
+    cannot_read(files.settings, failure);
     return false;
   }
   FillHeaderFromDefaults(program);
@@ -163,8 +186,8 @@ bool LoadRig(const Options& options, const RigFiles& files, VerifyRig& rig) {
   try {
     LoadProject(program);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot read the project " << files.project.string() << " (error "
-              << failure.code() << ")\n";
+    // The name as the load made it: with .PRJ, the file it tried.
+    cannot_read(files.project.parent_path() / program.current_file_name, failure);
     return false;
   }
   return true;
@@ -278,8 +301,8 @@ int RunVerify(const Options& options) {
       writer.WriteLine(VerifyReportJson(figures));
       writer.Commit();
     } catch (const Failure& failure) {
-      std::cerr << "orvane: cannot write the report " << report_file.string() << " (error "
-                << failure.code() << ")\n";
+      std::cerr << "orvane: cannot write " << NameFromStart(report_file, options.start_folder)
+                << ": " << FailureWords(failure.code(), report_file) << "\n";
       return kVerifyCannotRun;
     }
     return status;
@@ -294,7 +317,7 @@ int RunVerify(const Options& options) {
   try {
     result = VerifyProject(rig);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: the run failed (error " << failure.code() << ")\n";
+    std::cerr << "orvane: the run failed: " << FailureWords(failure.code()) << "\n";
     return finish(kVerifyCannotRun);
   }
   figures.result = &result;

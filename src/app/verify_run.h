@@ -91,6 +91,16 @@ RigFiles RigFilesOf(const Options& options);
 // project's own. False, said on standard error, when it cannot.
 bool EnterProjectFolder(const RigFiles& files);
 
+// A failure in words for the commands' messages: for reading or writing
+// `file`, what went wrong with it ("file not found", "is a directory");
+// any other code by the error screen's message, with its number
+// ("device timeout (error 24)").
+std::string FailureWords(int code, const std::filesystem::path& file = {});
+
+// `file` as the caller sees it: from the folder the program was started in
+// when it lies in it, else in full.
+std::string NameFromStart(const std::filesystem::path& file, const std::string& start_folder);
+
 // Reads the settings and the project into the rig's program as verify
 // does. False, said on standard error, when either cannot be read.
 bool LoadRig(const Options& options, const RigFiles& files, VerifyRig& rig);

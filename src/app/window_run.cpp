@@ -55,20 +55,26 @@ int RunInWindow(const Options& options) {
       return kUsageStatus;
     }
   }
+  StepLoopPacing pacing;
+  pacing.wanted = RealtimeWanted(options);
+  CoreSharingPorts sharing(machine.ports(), pacing);
   Platform platform{screen,
                     graphics,
                     keys,
                     raw_keys,
                     clock,
                     process,
-                    machine.ports(),
+                    pacing.wanted ? sharing : machine.ports(),
                     options.argument_text,
                     machine.Configurer(),
                     machine.stock()};
 
   const LogicOutcome outcome = RunLogicBeside(
-      platform, machine_log.log(), &readout, [&] { front_end.Run(); }, [&] { front_end.Stop(); });
+      platform, machine_log.log(), &readout, [&] { front_end.Run(); }, [&] { front_end.Stop(); },
+      &pacing);
   if (machine.refusal()) std::cerr << "orvane: " << *machine.refusal() << "\n";
+  const std::string notice = PacingNotice(pacing);
+  if (!notice.empty()) std::cerr << "orvane: " << notice << "\n";
   ReportInternalError(outcome.failure);
   return outcome.status;
 }

@@ -35,5 +35,35 @@ TEST(OptionsTest, VerifyTakesItsFilesAndNothingElseDoes) {
   EXPECT_NE(UsageText("orvane").find("--report FILE"), std::string::npos);
 }
 
+// --realtime paces steps in real time: the simulated lathe in the terminal or
+// window, or the real card; never a run in virtual time.
+TEST(OptionsTest, RealtimeOnlyWhereTheStepsRunInRealTime) {
+  const char* const virtual_time =
+      "--realtime needs the simulated lathe in real time: a scripted run or --sim-time virtual "
+      "keeps machine time virtual";
+  const char* const no_machine =
+      "--realtime paces a machine in real time: verify, gcode and import run none";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;  // empty when accepted
+  } cases[] = {
+      {{"--realtime"}, ""},
+      {{"--realtime", "--front-end", "window", "--sim-rate", "2"}, ""},
+      {{"--realtime", "--machine", "ports", "--keys", "run.keys"}, ""},
+      {{"--realtime", "--keys", "run.keys"}, virtual_time},
+      {{"--realtime", "--sim-time", "virtual"}, virtual_time},
+      {{"verify", "KNOB.PRJ", "--realtime"}, no_machine},
+      {{"gcode", "KNOB.PRJ", "--realtime"}, no_machine},
+      {{"import", "part.dxf", "--realtime"}, no_machine},
+  };
+  for (const auto& c : cases) {
+    const OptionsResult result = ParseOptions(c.arguments);
+    EXPECT_EQ(result.error, c.error) << c.arguments.back();
+    EXPECT_EQ(result.options && result.options->realtime, std::string(c.error).empty())
+        << c.arguments.back();
+  }
+  EXPECT_FALSE(ParseOptions({"KNOB"}).options->realtime);
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // Tests of the verify command's figures: the run's machine time and moves
 // as the clock and the machine log saw them, the refusal of a design the run
-// will not cut in the run's own words, and the JSON report scripts read.
+// will not cut in the run's own words, the JSON report scripts read, and
+// how its messages name the files they are about.
 #include "app/verify_run.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "machining/machine_log.h"
+#include "platform/failure.h"
 #include "support/sample_settings.h"
 
 namespace orvane {
@@ -164,6 +166,27 @@ TEST(VerifyRunTest, TheJsonReportHoldsTheFiguresAndTheStatus) {
   for (const char* key : {"machine_seconds", "machine_time", "moves", "steps", "gouge"}) {
     EXPECT_TRUE(Has(cannot, "\"" + std::string(key) + "\": null,")) << key << "\n" << cannot;
   }
+}
+
+// Messages name a file as the caller would type it from where the program
+// was started, and in full when it lies elsewhere; a failure not about the
+// file keeps its number.
+TEST(VerifyRunTest, MessagesNameTheFileFromTheStartFolder) {
+  const struct {
+    const char* file;
+    const char* start;
+    const char* name;
+  } cases[] = {
+      {"/work/parts/KNOB.PRJ", "/work", "parts/KNOB.PRJ"},
+      {"/work/./parts/../KNOB.PRJ", "/work/", "KNOB.PRJ"},
+      {"/workshop/KNOB.PRJ", "/work", "/workshop/KNOB.PRJ"},
+      {"/KNOB.PRJ", "/work", "/KNOB.PRJ"},
+      {"/work/KNOB.PRJ", "", "/work/KNOB.PRJ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameFromStart(c.file, c.start), c.name) << c.file;
+  EXPECT_EQ(FailureWords(kErrDeviceTimeout), "device timeout (error 24)");
+  constexpr int kUnknownCode = 99;
+  EXPECT_EQ(FailureWords(kUnknownCode), "error 99");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <utility>
 
 #include "platform/failure.h"
 
@@ -75,6 +77,40 @@ int ErrorCodeForPathErrno(int err, const std::filesystem::path& path) {
     return kErrPathNotFound;
   }
   return ErrorCodeForErrno(err);
+}
+
+namespace {
+
+constexpr std::array<std::pair<int, std::string_view>, 13> kFileFailureWords{{
+    {kErrFileNotFound, "file not found"},
+    {kErrPathNotFound, "folder not found"},
+    {kErrPermissionDenied, "permission denied"},
+    {kErrDiskFull, "disk full"},
+    {kErrDeviceIo, "input/output error"},
+    {kErrTooManyFiles, "too many open files"},
+    {kErrBadFileName, "bad file name"},
+    {kErrBadFileNameOrNumber, "bad file name or number"},
+    {kErrDiskNotReady, "device not ready"},
+    {kErrDiskMediaError, "disk media error"},
+    {kErrOutOfMemory, "out of memory"},
+    {kErrInputPastEndOfFile, "the file ends too early"},
+    {kErrPathFileAccess, "cannot be opened as a file"},
+}};
+
+}  // namespace
+
+std::string_view FileFailureWords(int code, const std::filesystem::path& path) {
+  if (code == kErrPathFileAccess) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) return "is a directory";
+      if (!S_ISREG(info.st_mode)) return "not a regular file";
+    }
+  }
+  for (const auto& [number, words] : kFileFailureWords) {
+    if (number == code) return words;
+  }
+  return {};
 }
 
 void FailForErrno(int err) { Fail(ErrorCodeForErrno(err)); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace orvane {
 
@@ -17,5 +18,12 @@ int ErrorCodeForPathErrno(int err, const std::filesystem::path& path);
 // Throw the Failure for an errno value.
 [[noreturn]] void FailForErrno(int err);
 [[noreturn]] void FailForPathErrno(int err, const std::filesystem::path& path);
+
+// What went wrong with the file at path, in words for a message ("file not
+// found", "permission denied", "is a directory"): the code of a file
+// operation's failure, told apart further by what stands at path now, since
+// a directory and a device both fail with 75. Empty for a code that says
+// nothing about the file itself (a number in it too large, say).
+std::string_view FileFailureWords(int code, const std::filesystem::path& path);
 
 }  // namespace orvane

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# What a person reads from the command line itself: --version, --help, a
+# refused option (its one line and where the usage is, never the usage), and
+# the file errors of verify and gcode, in words with the file tried. Each
+# case is a line of the table below: the arguments, the exit status, and the
+# exact standard output and standard error (PROGRAM stands for the program
+# as it was started, \n for a line end).
+#
+# usage: run_cli.sh PROGRAM SAMPLES_DIR VERSION
+set -uo pipefail
+
+# Absolute, since the cases run in a folder of their own.
+program=$(realpath "$1")
+samples=$(realpath "$2")
+version=$3
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir DIR.PRJ
+cp "$samples/KNOB.PRJ" "$samples/orvn.def" .
+printf 'Short\r\n' > SHORT.PRJ
+try="try 'PROGRAM --help' for the usage"
+fail=0
+
+# check ARGUMENTS STATUS STDOUT STDERR: ARGUMENTS split at spaces.
+check() {
+  local arguments=$1 want_status=$2 want_out=$3 want_err=$4
+  local -a words
+  read -r -a words <<< "$arguments"
+  "$program" "${words[@]}" > out 2> err
+  local status=$?
+  want_out=$(printf '%b' "${want_out//PROGRAM/$program}")
+  want_err=$(printf '%b' "${want_err//PROGRAM/$program}")
+  if [ "$status" -ne "$want_status" ] || [ "$(cat out)" != "$want_out" ] ||
+     [ "$(cat err)" != "$want_err" ]; then
+    echo "orvane $arguments: status $status (want $want_status)"
+    echo "  stdout: $(head -c 300 out)"
+    echo "  stderr: $(cat err)"
+    echo "  want stdout: $want_out"
+    echo "  want stderr: $want_err"
+    fail=1
+  fi
+}
+
+check "--version" 0 "orvane $version" ""
+check "--bogus" 2 "" "orvane: unknown option '--bogus'\n$try"
+check "KNOB --keys" 2 "" "orvane: --keys needs a file (or - for standard input)\n$try"
+check "--front-end" 2 "" "orvane: --front-end needs terminal, window or headless\n$try"
+check "verify NOPE.PRJ --settings orvn.def" 2 "" "orvane: cannot read NOPE.PRJ: file not found"
+check "verify nope --settings orvn.def" 2 "" "orvane: cannot read nope.PRJ: file not found"
+check "verify DIR --settings orvn.def" 2 "" "orvane: cannot read DIR.PRJ: is a directory"
+check "verify SHORT.PRJ --settings orvn.def" 2 "" \
+  "orvane: cannot read SHORT.PRJ: the file ends too early"
+check "verify KNOB.PRJ --settings none.def" 2 "" "orvane: cannot read none.def: file not found"
+check "verify KNOB.PRJ --settings /dev/null" 2 "" \
+  "orvane: cannot read /dev/null: not a regular file"
+check "gcode KNOB.PRJ --settings orvn.def --output DIR.PRJ" 2 "" \
+  "orvane: cannot write DIR.PRJ: is a directory"
+check "gcode KNOB.PRJ --settings orvn.def --output gone/k.ngc" 2 "" \
+  "orvane: cannot write gone/k.ngc: folder not found"
+# Root reads any file, whatever its mode.
+if [ "$(id -u)" -ne 0 ]; then
+  cp KNOB.PRJ LOCKED.PRJ && chmod 000 LOCKED.PRJ
+  check "verify LOCKED.PRJ --settings orvn.def" 2 "" \
+    "orvane: cannot read LOCKED.PRJ: permission denied"
+fi
+
+# --help: the usage on standard output, nothing on standard error.
+"$program" --help > out 2> err
+status=$?
+if [ "$status" -ne 0 ] || ! head -n 1 out | grep -q "^usage: " || ! grep -q -- "--version" out ||
+   [ -s err ]; then
+  echo "orvane --help: status $status, no usage on standard output, or words on standard error"
+  fail=1
+fi
+exit $fail
