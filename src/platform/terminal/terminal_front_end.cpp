@@ -444,6 +444,10 @@ void TerminalFrontEnd::DrawFrame(double now_ms) {
     renderer_.SetStatusLine(ReleaseModeText());
   }
   WriteFrame(renderer_.Render(snapshot), now_ms);
+  // The first frame, drawn as soon as the terminal is ours, shows a screen
+  // the program has not written yet: it must not hold the menu that comes
+  // a moment later back for the display rate.
+  if (snapshot.generation == 0) last_frame_ms_ = -kFrameMs;
   drawn_generation_ = snapshot.generation;
   frame_due_ = false;
 }

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kBackgroundColours = 8;
 constexpr int kForegroundColours = 16;
-constexpr int kBackgroundShift = 4;
 
 bool RowOnScreen(int row) { return row >= 1 && row <= kScreenRows; }
 bool ColumnOnScreen(int column) { return column >= 1 && column <= kScreenColumns; }
