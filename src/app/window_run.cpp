@@ -13,6 +13,7 @@
 #include "frame/records.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
+#include "platform/terminal/terminal_modes.h"
 #include "platform/window/window_front_end.h"
 
 namespace orvane {
@@ -55,6 +56,9 @@ int RunInWindow(const Options& options) {
       return kUsageStatus;
     }
   }
+  // SDL has made SIGINT and SIGTERM quit requests; a hang-up or a crash
+  // still stops the card, real or simulated, before the program ends.
+  InstallFatalSignalHandlers(QuitRequests::kLeftAlone);
   StepLoopPacing pacing;
   pacing.wanted = RealtimeWanted(options);
   CoreSharingPorts sharing(machine.ports(), pacing);

@@ -135,4 +135,34 @@ xdotool keyup Down
 grep -q " jog " "$work/machine.log" || { echo "the jog was not ended"; exit 1; }
 [ "$(grep " lines " "$work/machine.log" | tail -n 1 | sed -E 's/.* to=([0-9]+).*/\1/')" = 0 ] ||
   { echo "the output lines were left on"; tail -n 3 "$work/machine.log"; exit 1; }
+
+# A hang-up is no quit request: the card is stopped from the signal handler,
+# which says so in the log's last line, and the signal ends the program.
+rm -f "$work/status" "$work/pid" "$work/machine.log"
+(
+  cd "$work"
+  set +e
+  "$program" --front-end window --machine-log "$work/machine.log" shaft < /dev/null \
+    > "$work/out" 2> "$work/err" &
+  echo $! > "$work/pid"
+  wait $!
+  echo "$?" > "$work/status"
+) &
+for _ in $(seq 1 100); do [ -s "$work/pid" ] && grep -q " keys " "$work/machine.log" 2>/dev/null && break; sleep 0.1; done
+sleep 0.5
+window=$(xdotool search --name '^orvane$' 2>/dev/null | head -n 1 || true)
+[ -n "$window" ] || { echo "no window the third time"; exit 1; }
+xdotool windowfocus --sync "$window"
+xdotool key 7
+sleep 0.5
+xdotool keydown Down
+sleep 0.5
+kill -HUP "$(cat "$work/pid")"
+for _ in $(seq 1 300); do [ -s "$work/status" ] && break; sleep 0.1; done
+xdotool keyup Down
+[ -s "$work/status" ] || { echo "a hang-up did not end the program"; exit 1; }
+[ "$(cat "$work/status")" = 129 ] || { echo "hung up with $(cat "$work/status")"; cat "$work/err"; exit 1; }
+last=$(tail -n 1 "$work/machine.log")
+[[ "$last" == *" emergency-stop signal=HUP "*" to=0 "* ]] ||
+  { echo "no emergency stop at the hang-up: $last"; exit 1; }
 echo "ok"

@@ -175,8 +175,12 @@ void TerminalModes::RestoreFromSignal() {
   ::tcsetattr(g_restore.input_fd, TCSAFLUSH, &g_restore.saved);
 }
 
-void InstallFatalSignalHandlers() {
-  for (int signal_number : kFatalSignals) SetHandler(signal_number, OnFatalSignal);
+void InstallFatalSignalHandlers(QuitRequests quit_requests) {
+  for (int signal_number : kFatalSignals) {
+    const bool quit_request = signal_number == SIGINT || signal_number == SIGTERM;
+    if (quit_request && quit_requests == QuitRequests::kLeftAlone) continue;
+    SetHandler(signal_number, OnFatalSignal);
+  }
 }
 
 void InstallTerminalSignalHandlers(int resize_notify_fd) {

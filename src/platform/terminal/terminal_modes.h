@@ -67,8 +67,11 @@ class TerminalModes {
 // report resizes through the given descriptor (one byte per SIGWINCH).
 void InstallTerminalSignalHandlers(int resize_notify_fd);
 // Only the handlers of the fatal signals (the emergency stop, then the
-// signal's own course), for a run without a terminal of its own.
-void InstallFatalSignalHandlers();
+// signal's own course), for a run without a terminal of its own. A window
+// keeps SIGINT and SIGTERM as the window system's quit requests, which end
+// the program through its own way out.
+enum class QuitRequests { kFatal, kLeftAlone };
+void InstallFatalSignalHandlers(QuitRequests quit_requests = QuitRequests::kFatal);
 void RemoveTerminalSignalHandlers();
 
 }  // namespace orvane
