@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/records.h"
+#include "support/sample_settings.h"
 
 namespace orvane::hundred_segments {
 
@@ -27,24 +28,8 @@ constexpr double kConvexChord = kPeriod - kLand - kConcaveChord - 2 * kSlant;
 constexpr double kConvexRadius = 0.2;
 constexpr double kConvexFoot = 0.72;  // its sagitta (0.027) keeps the top below 0.75
 
-inline void FillSettings(Program& program) {
-  program.mechanics = kBuiltInMechanicsTestValues;
-  SystemParameters& p = program.parameters;
-  p.graphics_adaptor = "VGA";
-  p.controller_base_address = 768;
-  p.maximum_part_length = 12;
-  p.maximum_part_diameter = 3;
-  p.x_axis_home_position = 1.5;
-  p.z_axis_home_position = -0.5;
-  p.maximum_cut_depth = kCutDepth;
-  p.rapid_traverse_speed = 1200;
-  p.roughing_cuts_speed = 400;
-  p.finishing_cuts_speed = 300;
-  p.fast_jog_speed = 800;
-  p.slow_jog_speed = 100;
-  p.screw_pitch = 20;
-  p.steps_per_revolution = 200;
-}
+// The sample settings, with the design's cut depth.
+inline void FillSettings(Program& program) { testing::FillSampleSettings(program, kCutDepth); }
 
 inline void FillProject(Program& program) {
   ProjectHeader& h = program.header;

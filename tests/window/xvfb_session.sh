@@ -108,18 +108,27 @@ for _ in $(seq 1 300); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ "$(cat "$work/status")" = 0 ] || { echo "ended with $(cat "$work/status")"; cat "$work/err"; exit 1; }
 grep -q "lines value=0" "$work/machine.log" || { echo "output lines not set to 0"; exit 1; }
 
-rm -f "$work/status" "$work/machine.log"
-(
-  cd "$work"
-  set +e
-  "$program" --front-end window --machine-log "$work/machine.log" shaft < /dev/null \
-    > "$work/out" 2> "$work/err" &
-  echo $! > "$work/pid"
-  wait $!
-  echo "$?" > "$work/status"
-) &
-for _ in $(seq 1 100); do [ -s "$work/pid" ] && grep -q " keys " "$work/machine.log" 2>/dev/null && break; sleep 0.1; done
-sleep 0.5
+# Starts the program on SHAFT in the background, its pid in $work/pid and
+# its status in $work/status when it ends, and waits for its jog keys.
+start_in_background() {
+  rm -f "$work/status" "$work/pid" "$work/machine.log"
+  (
+    cd "$work"
+    set +e
+    "$program" --front-end window --machine-log "$work/machine.log" shaft < /dev/null \
+      > "$work/out" 2> "$work/err" &
+    echo $! > "$work/pid"
+    wait $!
+    echo "$?" > "$work/status"
+  ) &
+  for _ in $(seq 1 100); do
+    [ -s "$work/pid" ] && grep -q " keys " "$work/machine.log" 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep 0.5
+}
+
+start_in_background
 window=$(xdotool search --name '^orvane$' 2>/dev/null | head -n 1 || true)
 [ -n "$window" ] || { echo "no window the second time"; exit 1; }
 xdotool windowfocus --sync "$window"
@@ -138,18 +147,7 @@ grep -q " jog " "$work/machine.log" || { echo "the jog was not ended"; exit 1; }
 
 # A hang-up is no quit request: the card is stopped from the signal handler,
 # which says so in the log's last line, and the signal ends the program.
-rm -f "$work/status" "$work/pid" "$work/machine.log"
-(
-  cd "$work"
-  set +e
-  "$program" --front-end window --machine-log "$work/machine.log" shaft < /dev/null \
-    > "$work/out" 2> "$work/err" &
-  echo $! > "$work/pid"
-  wait $!
-  echo "$?" > "$work/status"
-) &
-for _ in $(seq 1 100); do [ -s "$work/pid" ] && grep -q " keys " "$work/machine.log" 2>/dev/null && break; sleep 0.1; done
-sleep 0.5
+start_in_background
 window=$(xdotool search --name '^orvane$' 2>/dev/null | head -n 1 || true)
 [ -n "$window" ] || { echo "no window the third time"; exit 1; }
 xdotool windowfocus --sync "$window"
