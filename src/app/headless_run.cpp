@@ -108,16 +108,15 @@ int RunHeadless(const Options& options) {
   }
   // The card, real or simulated, is stopped even when a scripted run is killed.
   InstallFatalSignalHandlers();
-  StepLoopPacing pacing;
-  pacing.wanted = RealtimeWanted(options);
-  CoreSharingPorts sharing(machine.ports(), pacing);
+  PacedPorts paced(options, machine.ports());
+  StepLoopPacing& pacing = paced.pacing;
   Platform platform{screen,
                     graphics,
                     keyboard,
                     raw_keys,
                     clock,
                     process,
-                    pacing.wanted ? sharing : machine.ports(),
+                    paced.ports(),
                     options.argument_text,
                     machine.Configurer(),
                     machine.stock()};

@@ -11,6 +11,7 @@
 #include "machining/machine_log.h"
 #include "platform/clock/clock.h"
 #include "platform/ports/direct_ports.h"
+#include "platform/process/realtime.h"
 #include "platform/sim/simulated_machine.h"
 #include "platform/sim/stock_model.h"
 
@@ -69,6 +70,20 @@ class MachineLogFile {
 // Whether the step loop is to be paced in real time: always on the real
 // card, on request for the simulated lathe in real time.
 bool RealtimeWanted(const Options& options);
+
+// The ports the logic drives and the step loop's real-time pacing: behind
+// CoreSharingPorts when pacing is wanted, the machine's own otherwise.
+struct PacedPorts {
+  PacedPorts(const Options& options, Ports& machine_ports)
+      : card(machine_ports), sharing(machine_ports, pacing) {
+    pacing.wanted = RealtimeWanted(options);
+  }
+  Ports& ports() { return pacing.wanted ? static_cast<Ports&>(sharing) : card; }
+
+  Ports& card;
+  StepLoopPacing pacing;
+  CoreSharingPorts sharing;
+};
 
 // Whether the options ask for a time mode the front-end cannot give.
 std::optional<std::string> SimulatedTimeProblem(const Options& options);

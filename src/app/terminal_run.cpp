@@ -40,9 +40,8 @@ int RunInTerminal(const Options& options) {
   DriverReadout readout;
   process.SetHandOver([&] { front_end.Release(); }, [&] { front_end.Reclaim(); });
   MachineSetup machine(options, clock, nullptr);
-  StepLoopPacing pacing;
-  pacing.wanted = RealtimeWanted(options);
-  CoreSharingPorts sharing(machine.ports(), pacing);
+  PacedPorts paced(options, machine.ports());
+  StepLoopPacing& pacing = paced.pacing;
   const MotionSources motion{machine.simulated(), &readout, &raw_keys, &clock,
                              pacing.wanted ? &pacing : nullptr};
   front_end.SetPositionLine([&motion] { return PositionLineText(motion); });
@@ -60,7 +59,7 @@ int RunInTerminal(const Options& options) {
                     raw_keys,
                     clock,
                     process,
-                    pacing.wanted ? sharing : machine.ports(),
+                    paced.ports(),
                     options.argument_text,
                     machine.Configurer(),
                     machine.stock()};

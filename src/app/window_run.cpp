@@ -59,16 +59,15 @@ int RunInWindow(const Options& options) {
   // SDL has made SIGINT and SIGTERM quit requests; a hang-up or a crash
   // still stops the card, real or simulated, before the program ends.
   InstallFatalSignalHandlers(QuitRequests::kLeftAlone);
-  StepLoopPacing pacing;
-  pacing.wanted = RealtimeWanted(options);
-  CoreSharingPorts sharing(machine.ports(), pacing);
+  PacedPorts paced(options, machine.ports());
+  StepLoopPacing& pacing = paced.pacing;
   Platform platform{screen,
                     graphics,
                     keys,
                     raw_keys,
                     clock,
                     process,
-                    pacing.wanted ? sharing : machine.ports(),
+                    paced.ports(),
                     options.argument_text,
                     machine.Configurer(),
                     machine.stock()};
