@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/verify_run.h"
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "geometry/profile_display.h"
 #include "hundred_segments.h"
 #include "platform/graphics/display_mode.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "support/sample_settings.h"
 
 namespace orvane::hundred_segments {

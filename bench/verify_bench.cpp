@@ -10,7 +10,7 @@
 #include "app/gcode_run.h"
 #include "app/verify_run.h"
 #include "design/design_check.h"
-#include "frame/records.h"
+#include "model/records.h"
 #include "hundred_segments.h"
 
 namespace orvane {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/item_text.h"
+#include "model/item_text.h"
 #include "fuzz_support.h"
 #include "platform/failure.h"
 #include "platform/input/line_input.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "design/design_check.h"
-#include "frame/segment_table.h"
+#include "model/segment_table.h"
 #include "fuzz_support.h"
 #include "platform/failure.h"
 #include "storage/project_file.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/verify_run.h"
-#include "frame/derived_values.h"
-#include "frame/settings_file.h"
+#include "frame/derive_values.h"
+#include "model/settings_file.h"
 #include "fuzz_support.h"
 #include "platform/failure.h"
 

@@ -24,8 +24,8 @@
 #include <string>
 
 #include "design/design_check.h"
-#include "frame/derived_values.h"
-#include "frame/records.h"
+#include "frame/derive_values.h"
+#include "model/records.h"
 #include "machining/mechanics_test.h"
 #include "machining/moves.h"
 #include "machining/run_sequence.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/machine_setup.h"
-#include "frame/records.h"
+#include "model/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
 #include "machining/profile_picture.h"

@@ -11,7 +11,7 @@
 
 #include "app/verify_run.h"
 #include "design/design_check.h"
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 #include "machining/run_sequence.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

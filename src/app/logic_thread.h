@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "platform/process/realtime.h"
 
 namespace orvane {

@@ -1,7 +1,7 @@
 // Removing the program's own stale drafts from the working folder.
 #include "app/stale_drafts.h"
 
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 #include "platform/files/text_file.h"
 #include "platform/text/upper_case.h"
 #include "storage/project_file.h"

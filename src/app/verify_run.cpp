@@ -18,10 +18,10 @@
 #include <string>
 
 #include "design/design_check.h"
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "frame/error_screen.h"
-#include "frame/records.h"
-#include "frame/settings_file.h"
+#include "model/records.h"
+#include "model/settings_file.h"
 #include "frame/start_up.h"
 #include "machining/profile_picture.h"
 #include "machining/run_sequence.h"

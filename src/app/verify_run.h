@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "frame/records.h"
+#include "model/records.h"
 #include "machining/verification.h"
 #include "platform/clock/clock.h"
 #include "platform/graphics/framebuffer.h"

@@ -10,7 +10,7 @@
 
 #include "app/logic_thread.h"
 #include "app/machine_setup.h"
-#include "frame/records.h"
+#include "model/records.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/keys/key_queue.h"
 #include "platform/terminal/terminal_modes.h"

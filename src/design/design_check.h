@@ -4,7 +4,7 @@
 // machine a faulty design.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

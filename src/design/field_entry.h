@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

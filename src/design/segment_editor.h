@@ -6,7 +6,7 @@
 // accepted; the segment count only grows here.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/graphics/display_mode.h"
+#include "platform/input/wait_any_key.h"
 #include "platform/numbers/number_text.h"
 
 namespace orvane {
@@ -57,7 +58,6 @@ constexpr std::array<std::pair<int, std::string_view>, 43> kErrorMessages{{
 }};
 
 constexpr std::string_view kErrorCodeLabel = " ERROR     CODE #: ";
-constexpr std::string_view kPressAnyKey = "Press any key to continue...";
 
 }  // namespace
 
@@ -66,11 +66,6 @@ std::string_view ErrorMessage(int code) {
     if (number == code) return message;
   }
   return {};
-}
-
-void WaitAnyKey(Platform& platform) {
-  platform.screen.WriteLine(kPressAnyKey);
-  platform.keyboard.WaitKey();
 }
 
 void ErrorScreen(Program& program, int code) {
@@ -83,7 +78,7 @@ void ErrorScreen(Program& program, int code) {
   screen.Write(kErrorCodeLabel);
   screen.WriteLine(BareNumberText(code));
   screen.WriteLine();
-  WaitAnyKey(program.platform);
+  WaitAnyKey(screen, program.platform.keyboard);
 }
 
 }  // namespace orvane

@@ -5,15 +5,12 @@
 
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 
 // The message of an error code, or an empty text for a code not in the table.
 std::string_view ErrorMessage(int code);
-
-// Writes "Press any key to continue..." and waits for one key.
-void WaitAnyKey(Platform& platform);
 
 // Shows the failure in the text mode and waits for a key. Files left open by
 // the failed operation were closed as the failure unwound.

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "design/segment_editor.h"
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "frame/error_screen.h"
 #include "frame/parameter_form.h"
-#include "frame/segment_table.h"
+#include "model/segment_table.h"
 #include "frame/shell_and_quit.h"
 #include "geometry/profile_display.h"
 #include "machining/jog_tool.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "frame/derived_values.h"
-#include "frame/settings_file.h"
+#include "model/derived_values.h"
+#include "model/settings_file.h"
 #include "platform/failure.h"
 #include "platform/input/line_input.h"
 #include "platform/keys/key.h"

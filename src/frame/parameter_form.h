@@ -5,7 +5,7 @@
 // with OVERFLOW (6): the values changed before stay in memory, unsaved.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 // out of the program.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 #include "frame/start_up.h"
 
 #include "frame/main_menu.h"
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 #include "platform/text/upper_case.h"
 #include "storage/project_dialogs.h"
 

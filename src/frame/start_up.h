@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 // half chord, the smallest radius that can join a segment's end points.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

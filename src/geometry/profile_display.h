@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "geometry/arc_geometry.h"
 #include "geometry/transforms.h"
 

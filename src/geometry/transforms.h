@@ -2,7 +2,7 @@
 // screen, and the conversion between a travel in inches and motor steps.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -23,7 +23,7 @@
 #include <span>
 #include <string>
 
-#include "machining/driver_state.h"
+#include "model/driver_state.h"
 #include "platform/clock/clock.h"
 #include "platform/ports/emergency_stop.h"
 

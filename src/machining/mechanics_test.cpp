@@ -12,13 +12,13 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/derived_values.h"
-#include "frame/error_screen.h"
-#include "frame/settings_file.h"
+#include "model/derived_values.h"
+#include "model/settings_file.h"
 #include "machining/motion_driver.h"
 #include "machining/moves.h"
 #include "platform/failure.h"
 #include "platform/input/line_input.h"
+#include "platform/input/wait_any_key.h"
 #include "platform/numbers/number_reading.h"
 #include "platform/numbers/number_text.h"
 #include "platform/text/upper_case.h"
@@ -255,7 +255,7 @@ void MechanicsTest(Program& program) {
   // Asked even after an aborted Z test.
   if (IsYes(Ask(program, kTestXPrompt))) TestXAxis(program, run);
   SetLines(program, kOutputLinesMenu);
-  WaitAnyKey(program.platform);
+  WaitAnyKey(program.platform.screen, program.platform.keyboard);
 }
 
 void TestZAxis(Program& program, MechanicsTestRun& run) {

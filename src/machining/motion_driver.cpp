@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "machining/machine_log.h"
 #include "platform/failure.h"
 

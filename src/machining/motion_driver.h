@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "machining/driver_state.h"
+#include "model/driver_state.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/ports/card_port_map.h"
 #include "platform/ports/ports.h"

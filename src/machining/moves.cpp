@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/derived_values.h"
+#include "model/derived_values.h"
 #include "geometry/transforms.h"
 #include "machining/motion_driver.h"
 #include "platform/failure.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "machining/verification.h"
 #include "platform/graphics/framebuffer.h"
 

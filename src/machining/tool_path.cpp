@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "geometry/arc_geometry.h"
 
 namespace orvane {

@@ -4,28 +4,14 @@
 // above it is found. The roughing cuts sweep each level between those Z.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
+
+#include "model/tool_path_tables.h"
 
 namespace orvane {
 
 struct Program;
-
-inline constexpr int kMaxLevels = 50;
-inline constexpr int kMaxCrossings = 50;
-
-// The analysis tables, rebuilt by every run. Distances in inches, X as a
-// radius. Index 0 of the level table is never used.
-struct ToolPath {
-  double level_depth = 0;                       // distance between two levels
-  int level_count = 0;                          // levels 1..level_count have crossings
-  std::array<double, kMaxLevels + 1> levels{};  // X of level L, 1..50
-  // [L][0] = number of crossings at level L; [L][1..n] = their Z in the order
-  // of the segments. Pairs (1, 2), (3, 4), ... bound where the profile lies
-  // below the level.
-  std::array<std::array<double, kMaxCrossings + 1>, kMaxLevels + 1> crossings{};
-};
 
 // The whole analysis of the project in memory, with its progress written at
 // the cursor: "Analyzing Tool Path ", a dot per level tried and "*" per pass,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "platform/sim/stock_model.h"
 
 namespace orvane {

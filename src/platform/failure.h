@@ -1,6 +1,9 @@
 // The one exception type of the program. A failure carries the numeric error
-// code that the error screen shows; it is thrown where the failure happens and
-// caught only by the main menu loop, which shows the error screen.
+// code that the error screen shows; it is thrown where the failure happens.
+// Inside the program the main menu loop is the one place that catches it and
+// shows the error screen; the commands that run without the menu (verify,
+// gcode, import) catch it around their one run and report it in words, and
+// the file chooser's directory search turns a failed search into no names.
 #pragma once
 
 #include <exception>

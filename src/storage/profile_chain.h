@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "storage/dxf_drawing.h"
 
 namespace orvane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/segment_table.h"
+#include "model/segment_table.h"
 #include "platform/failure.h"
 #include "platform/input/line_input.h"
 #include "platform/text/upper_case.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "frame/item_text.h"
-#include "frame/segment_table.h"
+#include "model/item_text.h"
+#include "model/segment_table.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"
 #include "platform/files/text_file.h"

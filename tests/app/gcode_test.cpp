@@ -20,7 +20,7 @@
 
 #include "app/gcode_run.h"
 #include "app/options.h"
-#include "frame/derived_values.h"
+#include "model/derived_values.h"
 #include "machining/machine_log.h"
 #include "machining/verification.h"
 #include "platform/sim/stock_model.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frame/main_menu.h"
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 #include "frame/start_up.h"
 #include "platform/files/text_file.h"
 #include "storage/project_file.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/error_screen.h"
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 #include "frame/start_up.h"
 #include "support/temporary_folder.h"
 #include "support/test_platform.h"

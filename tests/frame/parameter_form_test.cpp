@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/derived_values.h"
+#include "model/derived_values.h"
 #include "frame/main_menu.h"
 #include "platform/failure.h"
 #include "support/temporary_folder.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "platform/graphics/display_mode.h"
 #include "support/test_platform.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/verify_run.h"
 #include "design/design_check.h"
-#include "frame/records.h"
+#include "model/records.h"
 #include "machining/run_sequence.h"
 #include "machining/tool_path.h"
 #include "storage/project_file.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/derived_values.h"
-#include "frame/settings_file.h"
+#include "frame/derive_values.h"
+#include "model/settings_file.h"
 #include "machining/machine_log.h"
 #include "machining/motion_driver.h"
 #include "machining/moves.h"

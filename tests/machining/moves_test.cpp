@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "platform/ports/card_port_map.h"
 #include "platform/ports/ports.h"
 #include "support/test_helpers.h"

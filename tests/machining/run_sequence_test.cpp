@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "geometry/arc_geometry.h"
 #include "machining/machine_log.h"
 #include "machining/moves.h"

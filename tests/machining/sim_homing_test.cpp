@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 #include "machining/moves.h"
 #include "platform/sim/lathe_geometry.h"
 #include "platform/sim/simulated_card.h"

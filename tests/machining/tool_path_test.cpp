@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "geometry/arc_geometry.h"
 #include "support/test_platform.h"
 

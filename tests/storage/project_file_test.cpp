@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "frame/segment_table.h"
+#include "model/segment_table.h"
 #include "platform/failure.h"
 #include "support/temporary_folder.h"
 #include "support/test_helpers.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/item_text.h"
-#include "frame/records.h"
+#include "model/item_text.h"
+#include "model/records.h"
 
 namespace orvane::testing {
 

@@ -2,7 +2,7 @@
 // the machining without reading a settings file.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/headless/key_script.h"
 #include "platform/keys/keyboard.h"

@@ -1,7 +1,7 @@
 // Time as the program sees it: the system date, the PC's seconds-since-
 // midnight timer, and machine time (monotonic seconds since start). A wall
 // clock serves live front-ends; a virtual clock makes scripted runs instant
-// and repeatable, advanced by waits and, later, by the simulated card's timer.
+// and repeatable, advanced by waits and by the simulated card's timer.
 #pragma once
 
 #include <functional>

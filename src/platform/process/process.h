@@ -1,6 +1,6 @@
 // The operating-system process as the program sees it: start the user's
-// command interpreter and wait for it, and end the program. Ending unwinds to
-// main() by an exception of its own, so every guard on the way (terminal,
+// command interpreter and wait for it, and end the program. Ending unwinds
+// the logic by an exception of its own, so every guard on the way (terminal,
 // output lines) is restored.
 #pragma once
 
@@ -9,7 +9,9 @@
 
 namespace orvane {
 
-// Thrown to end the program with a status; only main() catches it.
+// Thrown to end the program with a status. Whatever runs the program's logic
+// catches it: the logic thread beside the terminal and window front-ends, the
+// headless run, and verify's run (where it means the key script ran out).
 struct ProgramEnd {
   int status = 0;
 };

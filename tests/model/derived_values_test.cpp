@@ -1,5 +1,5 @@
 // Values derived from the parameters each time the menu is shown.
-#include "frame/derived_values.h"
+#include "frame/derive_values.h"
 
 #include <gtest/gtest.h>
 

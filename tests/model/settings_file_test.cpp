@@ -1,5 +1,5 @@
 // The settings file: round trip, line forms, short and missing files.
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 
 #include <gtest/gtest.h>
 

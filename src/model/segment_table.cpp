@@ -1,5 +1,5 @@
 // Clearing and trimming the segment table.
-#include "frame/segment_table.h"
+#include "model/segment_table.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Reading and writing the settings file.
-#include "frame/settings_file.h"
+#include "model/settings_file.h"
 
 #include <string>
 
-#include "frame/item_text.h"
+#include "model/item_text.h"
 #include "platform/files/directory.h"
 #include "platform/files/text_file.h"
 

@@ -1,5 +1,5 @@
 // Trimming and clearing the segment table.
-#include "frame/segment_table.h"
+#include "model/segment_table.h"
 
 #include <gtest/gtest.h>
 

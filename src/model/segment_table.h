@@ -1,7 +1,7 @@
 // The two operations on the segment table that several dialogues share.
 #pragma once
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 

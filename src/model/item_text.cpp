@@ -1,5 +1,5 @@
 // Text forms of file items.
-#include "frame/item_text.h"
+#include "model/item_text.h"
 
 #include "platform/numbers/number_reading.h"
 #include "platform/numbers/number_text.h"

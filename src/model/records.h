@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "design/editor_state.h"
-#include "machining/driver_state.h"
-#include "machining/machining_state.h"
-#include "machining/tool_path.h"
+#include "model/driver_state.h"
+#include "model/editor_state.h"
+#include "model/machining_state.h"
+#include "model/tool_path_tables.h"
 #include "platform/platform.h"
 
 namespace orvane {

@@ -1,5 +1,5 @@
 // Checked access to the segment table.
-#include "frame/records.h"
+#include "model/records.h"
 
 #include "platform/failure.h"
 

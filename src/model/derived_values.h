@@ -1,10 +1,12 @@
-// The display and machine values derived from the system parameters each time
-// the main menu is shown, so parameter changes take effect there.
+// The display and machine values derived from the system parameters: the
+// graphics adaptor's row, the aspect factor, the speed floor and the step
+// delays. The main menu's pass puts them together with the machine's
+// initialisation (frame/derive_values.h).
 #pragma once
 
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 
@@ -23,8 +25,11 @@ bool IsGraphicsAdaptorName(std::string_view name);
 // and steps per inch, the card's address).
 LatheSettings LatheSettingsOf(const SystemParameters& parameters);
 
-// Adaptor row and aspect factor, the controller's initialisation, the speed
-// floor and the five step delays, and the jog keys, in that order.
-void DeriveValues(Program& program);
+// The adaptor's row (no match keeps the earlier one) and the aspect factor.
+void DeriveDisplayValues(const SystemParameters& parameters, DerivedValues& derived);
+
+// Raises each of the five speeds to kMinimumSpeed in the parameters
+// themselves, then sets its delay.
+void DeriveStepDelays(SystemParameters& parameters, DerivedValues& derived);
 
 }  // namespace orvane

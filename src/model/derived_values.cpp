@@ -1,11 +1,10 @@
 // Graphics adaptor table, aspect factor, speed floor and step delays.
-#include "frame/derived_values.h"
+#include "model/derived_values.h"
 
 #include <array>
 #include <cmath>
 #include <string_view>
 
-#include "machining/motion_driver.h"
 #include "platform/text/upper_case.h"
 
 namespace orvane {
@@ -74,30 +73,18 @@ LatheSettings LatheSettingsOf(const SystemParameters& parameters) {
                        parameters.maximum_part_length};
 }
 
-void DeriveValues(Program& program) {
-  DerivedValues& derived = program.derived;
-  SystemParameters& parameters = program.parameters;
+void DeriveDisplayValues(const SystemParameters& parameters, DerivedValues& derived) {
   LookUpAdaptor(parameters.graphics_adaptor, derived);
   derived.aspect_factor = (derived.last_pixel_row + 1.0) /
                           ((derived.last_pixel_column + 1.0) * kAspectWidth) * kAspectHeight;
-  // The machine follows the settings before the driver talks to it.
-  if (program.platform.configure_machine) {
-    program.platform.configure_machine(LatheSettingsOf(parameters));
-  }
-  MotionDriver driver = DriverOf(program);
-  InitController(driver, parameters.controller_base_address);
-  if (program.driver.readout != nullptr) {
-    const double steps_per_inch =
-        static_cast<double>(parameters.steps_per_revolution) * parameters.screw_pitch;
-    program.driver.readout->inches_per_step.store(steps_per_inch > 0 ? 1 / steps_per_inch : 0);
-  }
+}
+
+void DeriveStepDelays(SystemParameters& parameters, DerivedValues& derived) {
   derived.rapid_delay = RaiseAndDelay(parameters.rapid_traverse_speed);
   derived.finishing_delay = RaiseAndDelay(parameters.finishing_cuts_speed);
   derived.roughing_delay = RaiseAndDelay(parameters.roughing_cuts_speed);
   derived.fast_jog_delay = RaiseAndDelay(parameters.fast_jog_speed);
   derived.slow_jog_delay = RaiseAndDelay(parameters.slow_jog_speed);
-  SetJogKeys(driver, kJogKeyCodes[0], kJogKeyCodes[1], kJogKeyCodes[2], kJogKeyCodes[3],
-             kJogKeyCodes[4], kJogKeyCodes[5]);
 }
 
 }  // namespace orvane

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/records.h"
+#include "model/records.h"
 
 namespace orvane {
 
