@@ -60,8 +60,10 @@ TEST(ProcessTest, TheInterpreterRunsInTheTerminalEmulatorFoundOnThePath) {
   const std::string record = (folder.path() / "record").string();
   // The emulator waits a moment before it writes, so a start that did not
   // wait for it would find nothing recorded yet.
-  WriteScript(bin + "/xterm", "sleep 0.2; echo \"xterm $*\" > " + record);
-  ScopedVariable path("PATH", bin + ":/usr/bin:/bin");
+  WriteScript(bin + "/xterm", "/bin/sleep 0.2; echo \"xterm $*\" > " + record);
+  // Only the test's own folder: a desktop's own x-terminal-emulator or xterm
+  // must not be found before the fakes.
+  ScopedVariable path("PATH", bin);
   ScopedVariable comspec("COMSPEC", "/bin/sh");
   SystemProcess process(SystemProcess::Console::kTerminalEmulator);
   process.RunCommandInterpreter();
