@@ -79,13 +79,15 @@ bool IsProjectFileName(std::string_view name) {
   return UpperCase(name.substr(point)) == kProjectExtension;
 }
 
-void LoadProject(Program& program) {
+ItemReader OpenProjectFile(TextScreen& screen, std::string& name) {
+  NormalizeProjectName(name);
+  screen.WriteLine(std::string(kLoading) + name);
+  return ItemReader(ProjectPath(name));
+}
+
+void ReadProject(Program& program, ItemReader& in) {
   ProjectHeader& header = program.header;
   ClearSegments(header, program.segments);
-  NormalizeProjectName(program.current_file_name);
-  program.platform.screen.WriteLine(std::string(kLoading) + program.current_file_name);
-
-  ItemReader in(ProjectPath(program.current_file_name));
   ReadHeader(in, header);
   int declared = header.segment_count;
   // Rows the read may not reach must not keep another project's values
@@ -99,6 +101,11 @@ void LoadProject(Program& program) {
     }
     ReadSegment(in, SegmentAt(program.segments, k));
   }
+}
+
+void LoadProject(Program& program) {
+  ItemReader in = OpenProjectFile(program.platform.screen, program.current_file_name);
+  ReadProject(program, in);
 }
 
 void SaveProject(Program& program) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/item_text.h"
 #include "model/records.h"
 
 namespace orvane {
@@ -23,8 +24,17 @@ void NormalizeProjectName(std::string& current_file_name);
 // case of the extension): one to eight letters and digits, then ".prj".
 bool IsProjectFileName(std::string_view name);
 
-// Clears the segments, normalises the current file name, shows "Loading: "
-// and the name, and reads the project. A failure leaves what was read.
+// Normalises the name, shows "Loading: " and the name, and opens the file.
+// Nothing in memory changes, so a name that finds no readable file (missing,
+// unreadable, a folder) costs the operator nothing.
+ItemReader OpenProjectFile(TextScreen& screen, std::string& name);
+
+// Clears the segments and reads the project from the open file. A failure
+// leaves what was read.
+void ReadProject(Program& program, ItemReader& in);
+
+// Opens the project named by the current file name (normalised, and kept
+// so even when the file cannot be opened), then reads it.
 void LoadProject(Program& program);
 
 // Writes the project in memory under the current (normalised) file name;

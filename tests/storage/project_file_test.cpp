@@ -158,12 +158,14 @@ TEST(ProjectFileTest, MissingAndNamelessFiles) {
   TestPlatform t;
   Program program(t.platform);
   program.header.segment_count = 2;
-  SegmentAt(program.segments, 1) = Segment{1, 0, 1, 1, 1, 0, "gone"};
+  SegmentAt(program.segments, 1) = Segment{1, 0, 1, 1, 1, 0, "kept"};
   program.current_file_name = "nothere";
   EXPECT_EQ(FailureCode([&] { LoadProject(program); }), kErrFileNotFound);
-  EXPECT_EQ(program.header.segment_count, 0);
+  // Nothing could be read, so nothing in memory is lost; the name is kept
+  // normalised, as the one a start-up was given.
+  EXPECT_EQ(program.header.segment_count, 2);
   EXPECT_EQ(program.current_file_name, "nothere.PRJ");
-  EXPECT_EQ(SegmentAt(program.segments, 1).remarks, "");
+  EXPECT_EQ(SegmentAt(program.segments, 1).remarks, "kept");
 
   program.current_file_name = "?";
   EXPECT_EQ(FailureCode([&] { LoadProject(program); }), kErrBadFileName);
