@@ -5,7 +5,9 @@
 // is not reset between speeds. Speeds become delays by an integer division
 // that cuts off the fraction, and the factors 0.9, 0.8 and 0.005 are held in
 // single precision, as the test has always held them, so its delays and
-// verdicts stay what operators know.
+// verdicts stay what operators know. A move that an end-of-travel switch
+// stopped measured nothing: it is reported as such, with no speed and no
+// verdict, the axis is homed back off the switch, and its test ends there.
 #include "machining/mechanics_test.h"
 
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "platform/input/wait_any_key.h"
 #include "platform/numbers/number_reading.h"
 #include "platform/numbers/number_text.h"
+#include "platform/ports/card_port_map.h"
 #include "platform/text/upper_case.h"
 
 namespace orvane {
@@ -53,6 +56,14 @@ constexpr std::string_view kActualWas = "Actual was ";
 constexpr std::string_view kActualMask = "####.#";
 constexpr std::string_view kPassedWithin = "    Passed within ";
 constexpr std::string_view kDriftMask = "##.###";
+constexpr std::string_view kStoppedAt = "Stopped at ";
+constexpr std::string_view kEndOfTravelAfter = " end of travel after ";
+constexpr std::string_view kInches = " in";
+constexpr std::string_view kTravelMask = "##.###";
+constexpr std::string_view kShorten = "Shorten the ";
+constexpr std::string_view kZDistanceName = "Z axis test distance";
+constexpr std::string_view kXDistanceName = "X axis test distance";
+constexpr std::string_view kClearChuckName = "clear chuck distance for X axis test";
 
 constexpr std::uint16_t kSlowHomingDelayTicks = 5000;   // 400 steps per second
 constexpr std::int32_t kWholeTicksPerSecond = 2000000;  // the card's 2 MHz timer
@@ -123,6 +134,21 @@ void SetLines(Program& program, int value) {
 
 bool Carried(const Program& program) { return program.machining.last_move_status != kMoveAborted; }
 
+// Statuses 1..63 are the limit inputs that were made when a move stopped.
+bool EndedOnLimitInput(const Program& program) {
+  const int status = program.machining.last_move_status;
+  return status != kMoveDone && status <= kLimitInputsMask;
+}
+
+double PositionAlong(const MachiningState& m, TestedAxis axis) {
+  return axis == TestedAxis::kZ ? m.tool_z : m.tool_x;
+}
+
+// "Z+", "X-": the end-of-travel switch a move along the axis runs onto.
+std::string SwitchName(TestedAxis axis, double inches) {
+  return std::string(axis == TestedAxis::kZ ? "Z" : "X") + (inches < 0 ? "-" : "+");
+}
+
 // Puts the rapid delay back however the homing that borrowed it ends.
 class RapidDelayKept {
  public:
@@ -155,6 +181,27 @@ bool MoveAxis(Program& program, TestedAxis axis, double inches, std::uint16_t de
   m.move_z = axis == TestedAxis::kZ ? inches : 0;
   MoveTool(program, delay_ticks);
   return Carried(program);
+}
+
+// How a move away from a home switch ended.
+enum class MoveEnd { kMade, kAborted, kAtEndOfTravel };
+
+// A move away from a home switch. One that an end-of-travel switch stopped
+// says which switch and after how far, asks for a shorter distance (named
+// as its prompt names it), and homes back off the switch.
+MoveEnd MoveOut(Program& program, TestedAxis axis, double inches, std::uint16_t delay_ticks,
+                std::string_view distance_name) {
+  TextScreen& screen = program.platform.screen;
+  const double from = PositionAlong(program.machining, axis);
+  if (!MoveAxis(program, axis, inches, delay_ticks)) return MoveEnd::kAborted;
+  if (!EndedOnLimitInput(program)) return MoveEnd::kMade;
+  const double travelled = std::fabs(PositionAlong(program.machining, axis) - from);
+  screen.WriteLine(std::string(kStoppedAt) + SwitchName(axis, inches) +
+                   std::string(kEndOfTravelAfter) + MaskedNumberText(travelled, kTravelMask) +
+                   std::string(kInches));
+  screen.WriteLine(std::string(kShorten) + std::string(distance_name));
+  HomeSlowly(program);
+  return MoveEnd::kAtEndOfTravel;
 }
 
 // The seconds timer as the single-precision figure the rate is worked from.
@@ -192,7 +239,7 @@ std::nullopt_t Aborted(TextScreen& screen) {
 
 // The trips at rising speeds. Gives the speed the loop stopped at (the one
 // that exceeded the maximum, or the first above the top speed), or nothing
-// when it was aborted or tested no speed.
+// when it was aborted, ran onto an end-of-travel switch or tested no speed.
 std::optional<int> TripsAtRisingSpeeds(Program& program, const MechanicsTestValues& v,
                                        TestedAxis axis) {
   TextScreen& screen = program.platform.screen;
@@ -204,6 +251,7 @@ std::optional<int> TripsAtRisingSpeeds(Program& program, const MechanicsTestValu
   const double homeward =
       z_axis ? -(distance + kReturnOvershootInches) : distance + kReturnOvershootInches;
   const std::string label(z_axis ? kTestingZAt : kTestingXAt);
+  const std::string_view distance_name = z_axis ? kZDistanceName : kXDistanceName;
   // A start beyond even the 16-bit range is above the top speed too.
   const std::optional<std::int16_t> start = RoundedInteger(v.start_speed);
   if (!start || *start > kTopTestSpeed) return std::nullopt;
@@ -212,9 +260,11 @@ std::optional<int> TripsAtRisingSpeeds(Program& program, const MechanicsTestValu
   for (; speed <= kTopTestSpeed; speed += speed_step) {
     screen.Write(label + MaskedNumberText(speed, kSpeedMask) + std::string(kStepsPerSecond));
     const float start_seconds = TimerSeconds(program);
-    const bool carried = MoveAxis(program, axis, outward, DelayTicksOf(speed));
+    const MoveEnd out = MoveOut(program, axis, outward, DelayTicksOf(speed), distance_name);
     const float end_seconds = TimerSeconds(program);
-    if (!carried) return Aborted(screen);
+    if (out == MoveEnd::kAborted) return Aborted(screen);
+    // Nothing was measured: no speed is known, as after an abort.
+    if (out == MoveEnd::kAtEndOfTravel) return std::nullopt;
     const int return_speed = ToInteger((speed - v.speed_change_rate) * kReturnSpeedFactor);
     if (!MoveAxis(program, axis, homeward, DelayTicksOf(return_speed))) return Aborted(screen);
     const double drift = std::fabs(z_axis ? m.tool_z : m.tool_x);
@@ -277,8 +327,10 @@ void TestXAxis(Program& program, const MechanicsTestRun& run) {
   if (!HomeSlowly(program)) return;
   screen.WriteLine(kMovingAway);
   const int clearance_speed = ToInteger(run.clearance_speed * kClearanceSpeedFactor);
-  if (!MoveAxis(program, TestedAxis::kZ, run.values.clear_chuck_distance,
-                DelayTicksOf(clearance_speed))) {
+  // Short of the distance asked for, the tool is not known to be clear of
+  // the chuck: X must not move in towards it.
+  if (MoveOut(program, TestedAxis::kZ, run.values.clear_chuck_distance,
+              DelayTicksOf(clearance_speed), kClearChuckName) != MoveEnd::kMade) {
     return;
   }
   SetToolZ(m, 0);

@@ -43,10 +43,13 @@ void MechanicsTest(Program& program);
 
 // Homes slowly, then trips Z out from its home switch and back at rising
 // speeds; sets the clearance speed from where the speeds stopped, unless it
-// was aborted or tested no speed.
+// was aborted, tested no speed, or a trip out ran onto the Z+ switch (said
+// on the screen with how far it got; the axes are homed again).
 void TestZAxis(Program& program, MechanicsTestRun& run);
 // Homes slowly, moves the tool clear of the chuck at the clearance speed,
-// then trips X in from its home switch and back at rising speeds.
+// then trips X in from its home switch and back at rising speeds. A move
+// out that runs onto an end-of-travel switch (Z+ while clearing the chuck,
+// X- on a trip) is said on the screen, homes again, and ends the test.
 void TestXAxis(Program& program, const MechanicsTestRun& run);
 
 }  // namespace orvane

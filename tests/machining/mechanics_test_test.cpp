@@ -2,15 +2,18 @@
 // run what, the limits on typed and stored values, the pre-typed prompts and
 // the save, the speeds and delays of the trips as the machine log shows
 // them, where the speeds stop when the motors lose steps, the clearance speed
-// the Z test leaves for the X test, and an abort.
+// the Z test leaves for the X test, an abort, and a move out that runs onto
+// an end-of-travel switch.
 #include "machining/mechanics_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,7 +126,8 @@ long ReturnDelayOf(long speed, double rate) {
 // the machine log taken from when the rig was ready.
 struct MechanicsRig {
   explicit MechanicsRig(double x_top_rate = kDefaultTopRateStepsPerSecond,
-                        double z_top_rate = kDefaultTopRateStepsPerSecond)
+                        double z_top_rate = kDefaultTopRateStepsPerSecond,
+                        std::optional<double> z_travel_end = std::nullopt)
       : program(t.platform), log(out, t.clock) {
     SystemParameters& p = program.parameters;
     p.controller_base_address = kBase;
@@ -141,6 +145,7 @@ struct MechanicsRig {
     LatheOptions options;
     options.x_top_rate_steps_per_second = x_top_rate;
     options.z_top_rate_steps_per_second = z_top_rate;
+    options.z_travel_end_inches = z_travel_end;
     card =
         std::make_unique<SimulatedCard>(MakeSimulatedLathe(LatheSettingsOf(p), options), t.clock);
     slipping = std::make_unique<SlippingCard>(*card);
@@ -573,6 +578,99 @@ TEST(MechanicsTestTest, AnAbortEndsTheAxisTestAndTheDialogueGoesOn) {
   EXPECT_TRUE(Contains(rows, "Testing X axis at  700 steps/sec   Exceeded maximum  0.500"));
   EXPECT_EQ(rows.back(), kPressAnyKey);
   EXPECT_EQ(rig.card->OutputLines(), 0);
+}
+
+TEST(MechanicsTestTest, AMoveOutOntoAnEndOfTravelSwitchSaysSoMeasuresNothingAndHomesBack) {
+  constexpr double kNearZEnd = kZHome + 4;  // the Z+ switch 4 in from Z home, past the chuck's 3
+  constexpr double kXFailsAtOnce = 550;     // keeps the X test after the Z stop short
+  struct Case {
+    const char* what;
+    double x_top_rate;
+    std::optional<double> z_travel_end;  // none: Z home + "Maximum Part Length" + 1
+    double z_distance, x_distance, clear_chuck_distance;
+    const char* keys;
+    std::size_t stopped;  // the move that ran onto the switch
+    LoggedMove stopped_move;
+    std::uint8_t limit_bit;
+    std::vector<std::string> rows;  // from the stop to the next question or the end
+    long final_z;                   // steps, where the carriage is left
+  } cases[] = {
+      {"a Z trip",
+       kXFailsAtOnce,
+       kNearZEnd,
+       500, 1, 3,
+       "N<Enter>Y<Enter>Y<Enter>Y<Enter>x",
+       2,
+       {0, 500 * kStepsPerInch, DelayOf(600), 0},
+       kZPositiveLimitBit,
+       {"Testing Z axis at  600 steps/sec   Stopped at Z+ end of travel after  4.000 in",
+        "Shorten the Z axis test distance", "Homing X", "Homing Z", "Test the X axis? Y"},
+       std::lround(kZHome * kStepsPerInch) + 3 * kStepsPerInch},
+      {"an X trip (towards the spindle axis, past it onto the X- switch)",
+       kDefaultTopRateStepsPerSecond,
+       std::nullopt,
+       1, 5, 3,
+       "N<Enter>Y<Enter>N<Enter>Y<Enter>x",
+       3,
+       {-5 * kStepsPerInch, 0, DelayOf(600), 0},
+       kXNegativeLimitBit,
+       {"Testing X axis at  600 steps/sec   Stopped at X- end of travel after  1.750 in",
+        "Shorten the X axis test distance", "Homing X", "Homing Z", std::string(kPressAnyKey)},
+       std::lround(kZHome * kStepsPerInch)},
+      {"clearing the chuck: X must not move in short of it",
+       kDefaultTopRateStepsPerSecond,
+       std::nullopt,
+       1, 1, 20,
+       "N<Enter>Y<Enter>N<Enter>Y<Enter>x",
+       2,
+       {0, 20 * kStepsPerInch, DelayOf(320), 0},
+       kZPositiveLimitBit,
+       {"Moving tool away from chuck", "Stopped at Z+ end of travel after 13.000 in",
+        "Shorten the clear chuck distance for X axis test", "Homing X", "Homing Z",
+        std::string(kPressAnyKey)},
+       std::lround(kZHome * kStepsPerInch)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MechanicsRig rig(c.x_top_rate, kDefaultTopRateStepsPerSecond, c.z_travel_end);
+    rig.program.mechanics.z_axis_test_distance = c.z_distance;
+    rig.program.mechanics.x_axis_test_distance = c.x_distance;
+    rig.program.mechanics.clear_chuck_distance = c.clear_chuck_distance;
+    rig.Run(c.keys);
+
+    const std::vector<LoggedMove> moves = rig.Moves();
+    if (moves.size() < c.stopped + 3) {
+      ADD_FAILURE() << moves.size() << " moves";
+      continue;
+    }
+    LoggedMove stopped = moves[c.stopped];
+    EXPECT_NE(stopped.status & c.limit_bit, 0) << stopped;
+    stopped.status = 0;
+    EXPECT_EQ(stopped, c.stopped_move);
+    // No return trip at a test speed: the slow homing takes the axis off the switch.
+    EXPECT_EQ(moves[c.stopped + 1].delay, kSlowHomingDelay);
+    EXPECT_EQ(moves[c.stopped + 2].delay, kSlowHomingDelay);
+
+    // The stop where the result would be, no speed, no verdict, no further trip.
+    const std::vector<std::string> rows = rig.Rows();
+    const auto first = std::find(rows.begin(), rows.end(), c.rows.front());
+    const std::ptrdiff_t shown = std::min<std::ptrdiff_t>(rows.end() - first, c.rows.size());
+    EXPECT_EQ(std::vector<std::string>(first, first + shown), c.rows)
+        << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows.back(), kPressAnyKey);
+    EXPECT_EQ(rig.card->OutputLines(), 0);
+    EXPECT_EQ(rig.card->PositionSteps(SimAxis::kX), std::lround(kXHome * kStepsPerInch));
+    EXPECT_EQ(rig.card->PositionSteps(SimAxis::kZ), c.final_z);
+  }
+  // What follows the Z test's stop: the X test clears the chuck at the first
+  // clearance speed (400 at 0.8), as no Z speed was measured, and runs.
+  MechanicsRig rig(kXFailsAtOnce, kDefaultTopRateStepsPerSecond, kNearZEnd);
+  rig.program.mechanics.z_axis_test_distance = 500;
+  rig.Run("N<Enter>Y<Enter>Y<Enter>Y<Enter>x");
+  const std::vector<LoggedMove> moves = rig.Moves();
+  ASSERT_GE(moves.size(), 8u);
+  EXPECT_EQ(moves[7], (LoggedMove{0, 3 * kStepsPerInch, DelayOf(320), 0}));
+  EXPECT_TRUE(Contains(rig.Rows(), "Testing X axis at  600 steps/sec   Exceeded maximum  0.500"));
 }
 
 }  // namespace
