@@ -272,14 +272,19 @@ void JogStepLoop(MotionDriver& d, std::size_t axis, std::int32_t& count) {
   SetOutputLines(d, kJogLinesReleased);
 }
 
+// The jog speed keys: the keypad's plus and minus, or the main keyboard's
+// for a keyboard without a keypad.
+bool PicksFastJog(std::uint8_t code) { return code == kSet1KeypadPlus || code == kSet1Equals; }
+bool PicksSlowJog(std::uint8_t code) { return code == kSet1KeypadMinus || code == kSet1Minus; }
+
 void JogUntilEnter(MotionDriver& d, std::array<std::int32_t, kAxisCount>& counts,
                    std::uint16_t fast_delay, std::uint16_t slow_delay) {
   DriverState& state = d.state;
   for (;;) {
     // Not consumed: a key still held is seen again on the next pass.
     const std::uint8_t code = WaitForKeyDown(d);
-    if (code == kSet1KeypadPlus) state.delay = fast_delay;
-    if (code == kSet1KeypadMinus) state.delay = slow_delay;
+    if (PicksFastJog(code)) state.delay = fast_delay;
+    if (PicksSlowJog(code)) state.delay = slow_delay;
     for (const JogBinding& binding : kJogBindings) {
       if (code != state.jog_keys[binding.key]) continue;
       state.axes[binding.axis].negative = binding.negative;

@@ -18,6 +18,10 @@ inline constexpr std::uint8_t kSet1Enter = 0x1C;
 inline constexpr std::uint8_t kSet1Space = 0x39;
 inline constexpr std::uint8_t kSet1KeypadMinus = 0x4A;
 inline constexpr std::uint8_t kSet1KeypadPlus = 0x4E;
+// The main keyboard's "-" key and its "=" key ("+" with Shift): they pick the
+// jog speed as the keypad's minus and plus do, for keyboards without a keypad.
+inline constexpr std::uint8_t kSet1Minus = 0x0C;
+inline constexpr std::uint8_t kSet1Equals = 0x0D;
 
 struct RawKeys {
   std::atomic<std::uint8_t> last_scan_code{kNoScanCode};

@@ -165,6 +165,10 @@ const std::vector<DecoderCase>& Cases() {
       {"0x1C..0x1F", "\x1C\x1F"s, {Legacy(Char(0x1C), 0x2B), Legacy(Char(0x1F), 0x0C)}},
       {"NUL", "\0"s, {}},
 
+      // The jog's speed keys on the main keyboard: "+" and "=" are one key
+      // (0x0D), "-" another (0x0C), not the keypad's 0x4E and 0x4A.
+      {"main plus, equals, minus", "+=-"s, {Named("+"), Named("="), Named("-")}},
+
       // Cursor and editing keys: xterm, VT220, the Linux console, rxvt, tmux.
       {"CSI arrows",
        "\033[A\033[B\033[C\033[D"s,
@@ -258,6 +262,18 @@ const std::vector<DecoderCase>& Cases() {
        "\033[27u\033[13u\033[9u\033[127u\033[32u"s,
        {Kitty(kPress, "Esc"), Kitty(kPress, "Enter"), Kitty(kPress, "Tab"), Kitty(kPress, "Bksp"),
         Kitty(kPress, Char(' '), kSet1Space)}},
+      // As kitty sends them while a jog captures keys (every key as CSI u, with
+      // its events): Shift and "=" for "+", then the releases.
+      {"kitty main plus with its Shift",
+       "\033[57441;2u\033[61;2u\033[61;2:3u\033[57441;1:3u"s,
+       {Kitty(kPress, std::nullopt, kSet1LeftShift), Kitty(kPress, "+"), Kitty(kRelease, "+"),
+        Kitty(kRelease, std::nullopt, kSet1LeftShift)}},
+      {"kitty main equals and minus",
+       "\033[61u\033[61;1:3u\033[45u\033[45;1:3u"s,
+       {Kitty(kPress, "="), Kitty(kRelease, "="), Kitty(kPress, "-"), Kitty(kRelease, "-")}},
+      {"kitty plus on a key of its own (German layout)",
+       "\033[43u\033[43;1:3u"s,
+       {Kitty(kPress, "+"), Kitty(kRelease, "+")}},
       {"kitty KP+",
        "\033[57413u\033[57413;1:2u\033[57413;1:3u"s,
        {Kitty(kPress, "KP+"), Kitty(kRepeat, "KP+"), Kitty(kRelease, "KP+")}},
