@@ -109,7 +109,9 @@ int RunGcode(const Options& options) {
     return kGcodeWritten;
   }
   try {
-    TextFileWriter writer(output);
+    // LF, as on standard output: every controller reads it, and the same
+    // program byte for byte whichever way it was written.
+    TextFileWriter writer(output, LineEnd::kLf);
     for (const std::string& line : exported.lines) writer.WriteLine(line);
     writer.Commit();
   } catch (const Failure& failure) {

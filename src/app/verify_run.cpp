@@ -21,6 +21,7 @@
 #include "frame/derive_values.h"
 #include "frame/error_screen.h"
 #include "model/records.h"
+#include "model/segment_table.h"
 #include "model/settings_file.h"
 #include "frame/start_up.h"
 #include "machining/profile_picture.h"
@@ -68,7 +69,7 @@ constexpr std::string_view kNoSegments = "No project segments in memory";
 // screen holds leave only the last of them.
 std::vector<std::string> RefusalOf(VerifyRig& rig) {
   const Program& run = rig.program;
-  if (run.header.segment_count == 0) return {std::string(kNoSegments)};
+  if (run.header.segment_count <= 0) return {std::string(kNoSegments)};
   TextScreen screen;
   Platform platform{screen,    rig.graphics, rig.keyboard, rig.raw_keys,
                     rig.clock, rig.process,  rig.machine,  run.platform.argument_text,
@@ -254,6 +255,10 @@ VerifyResult VerifyProject(VerifyRig& rig) {
   Program& program = rig.program;
   bool ran = false;
   DeriveValues(program);  // builds the card from the settings
+  // As every pass of the menu does before a choice: a hand-written count
+  // below 1 (or past the profile's end) is trimmed, so the run refuses or
+  // cuts exactly what menu choice 8 would.
+  TrimSegmentCount(program.header, program.segments);
   const double start_seconds = rig.clock.MachineSeconds();
   const std::uint64_t start_moves = program.driver.moves_made;
   try {

@@ -120,23 +120,38 @@ void FinishingMove(Program& program) {
 void DriveWithPause(Program& program) {
   MachiningState& m = program.machining;
   MotionDriver driver = DriverOf(program);
+  Clock& clock = program.platform.clock;
   m.saved_delay = m.move_delay;
   for (;;) {
     MoveSteps(driver, m.x_steps, m.third_steps, m.z_steps, m.move_delay);
     m.last_move_status = m.move_delay;
     if (m.last_move_status != kStatusSpace) return;
+    const double paused_at = clock.MachineSeconds();
+    // The operator's time in the dialogue is no machine time: it goes to the
+    // pause's own total, and a run's clock on display skips it too.
+    const auto end_pause = [&] {
+      const double paused = clock.MachineSeconds() - paused_at;
+      m.paused_seconds += paused;
+      DriverReadout* readout = program.driver.readout;
+      if (readout == nullptr) return;
+      const double run_start = readout->run_start_seconds.load();
+      if (run_start >= 0) readout->run_start_seconds.store(run_start + paused);
+    };
     program.platform.screen.WriteLine(kPauseLine);
     SetOutputLines(driver, kOutputLinesPause);
     for (;;) {
       Key key = program.platform.keyboard.WaitKey();
       if (!key.extended() && UpperCaseLetter(static_cast<char>(key.character)) == 'C') break;
       if (!key.extended() && key.character == kKeyEsc) {
+        end_pause();
         m.last_move_status = kMoveAborted;
         return;
       }
     }
     SetOutputLines(driver, kOutputLinesRunning);
     program.platform.screen.WriteLine(kResumeLine);
+    end_pause();
+    ++m.resumed_moves;
     m.move_delay = m.saved_delay;
   }
 }

@@ -212,7 +212,15 @@ constexpr int kTickLength = 5;
 constexpr int kNumberGap = 4;   // between a tick and its number
 constexpr int kDotSpacing = 4;  // of a dotted grid line
 constexpr int kMarkerHalf = 3;  // of the square round a worst point
-constexpr int kLabelGap = 6;    // between a worst point and its value
+// The arrow of a worst point beyond the scale: its length into the strip
+// from the edge, and the half width of its base.
+constexpr int kArrowLength = 12;
+constexpr int kArrowHalf = 5;
+constexpr int kArrowHalo = 1;  // of background round it, to part it from the curve
+// From a worst point to its label's text: the label's box stays clear of
+// the point's square or arrow.
+constexpr int kLabelGap = kArrowHalf + kArrowHalo + kCutPlotLabelPad + 2;
+constexpr std::string_view kOffScale = " (off the scale)";
 constexpr int kFontHeight = 16;
 constexpr int kGlyphLeftBit = 0x80;
 
@@ -277,6 +285,17 @@ void DrawText(Canvas& canvas, int column, int row, std::string_view text, std::u
   }
 }
 
+// Text on a cleared box, so the lines it stands over cannot run through it.
+void DrawLabel(Canvas& canvas, const CutPlotLabel& label, std::uint8_t colour) {
+  const int width = TextWidth(label.text);
+  for (int row = label.row - kCutPlotLabelPad; row < label.row + kFontHeight + kCutPlotLabelPad;
+       ++row) {
+    canvas.Line(label.column - kCutPlotLabelPad, row, label.column + width - 1 + kCutPlotLabelPad,
+                row, kBackground);
+  }
+  DrawText(canvas, label.column, label.row, label.text, colour);
+}
+
 void DottedRow(Canvas& canvas, int row, int first, int last, std::uint8_t colour) {
   for (int column = first; column <= last; column += kDotSpacing) {
     canvas.PutPixel(column, row, colour);
@@ -324,6 +343,45 @@ CutPlotLayout CutPlotLayoutOf(const ProjectHeader& header, const VerificationRep
   layout.strip_bottom = kStripBottom;
   layout.half_span = std::ceil(wanted / step) * step;
   return layout;
+}
+
+namespace {
+
+CutPlotLabel LabelOf(const CutPlotLayout& layout, double z, double deviation, double tolerance,
+                     std::string_view what, bool below) {
+  CutPlotLabel label;
+  label.clipped = std::fabs(deviation) > layout.half_span;
+  label.fault = std::fabs(deviation) > tolerance;
+  label.mark_column = layout.Column(z);
+  label.mark_row = layout.StripRow(deviation);
+  label.text = std::string(what) + " " + Number(std::fabs(deviation), kReportDecimals) + " at z " +
+               Number(z, kReportDecimals) + (label.clipped ? std::string(kOffScale) : "");
+  const int width = TextWidth(label.text);
+  const int right = layout.left + layout.width;
+  // Right of the point where it fits, else left of it: never over the mark.
+  const int after = label.mark_column + kLabelGap;
+  const int before = label.mark_column - kLabelGap - width;
+  label.column = after + width + kLabelGap <= right ? after : std::max(before, layout.left + kLabelGap);
+  // The box stays inside the strip's frame.
+  const int first_row = layout.strip_top + kCutPlotLabelPad + 1;
+  const int last_row = layout.strip_bottom - kCutPlotLabelPad - kFontHeight;
+  label.row = std::clamp(below ? label.mark_row + kLabelGap : label.mark_row - kLabelGap - kFontHeight,
+                         first_row, last_row);
+  return label;
+}
+
+}  // namespace
+
+std::vector<CutPlotLabel> CutPlotLabelsOf(const CutPlotLayout& layout,
+                                          const VerificationReport& report) {
+  std::vector<CutPlotLabel> labels;
+  if (report.gouge > 0) {
+    labels.push_back(LabelOf(layout, report.gouge_z, -report.gouge, kGougeTolerance, "gouge", true));
+  }
+  if (report.left > 0) {
+    labels.push_back(LabelOf(layout, report.left_z, report.left, kLeftTolerance, "left", false));
+  }
+  return labels;
 }
 
 GraphicsSnapshot CutPlot(const ProjectHeader& header, const SegmentTable& segments,
@@ -421,29 +479,31 @@ GraphicsSnapshot CutPlot(const ProjectHeader& header, const SegmentTable& segmen
   DrawText(canvas, layout.left + (layout.width - TextWidth(z_caption)) / 2, kZCaptionRow, z_caption,
            kTextColour);
 
-  // The worst points, their values beside them within the strip: the gouge's
-  // under its mark, the material left's over it.
-  const auto mark = [&](double z, double deviation, double tolerance, std::string_view what,
-                        bool below) {
-    const bool fault = std::fabs(deviation) > tolerance;
-    const std::uint8_t colour = fault ? kFaultColour : kTextColour;
-    const int c = layout.Column(z);
-    const int r = layout.StripRow(deviation);
-    canvas.Line(c - kMarkerHalf, r - kMarkerHalf, c + kMarkerHalf, r - kMarkerHalf, colour);
-    canvas.Line(c - kMarkerHalf, r + kMarkerHalf, c + kMarkerHalf, r + kMarkerHalf, colour);
-    canvas.Line(c - kMarkerHalf, r - kMarkerHalf, c - kMarkerHalf, r + kMarkerHalf, colour);
-    canvas.Line(c + kMarkerHalf, r - kMarkerHalf, c + kMarkerHalf, r + kMarkerHalf, colour);
-    const std::string text = std::string(what) + " " +
-                             Number(std::fabs(deviation), kReportDecimals) + " at z " +
-                             Number(z, kReportDecimals);
-    const int text_column =
-        std::clamp(c + kLabelGap, layout.left + kLabelGap, right - TextWidth(text) - kLabelGap);
-    const int text_row = std::clamp(below ? r + kLabelGap : r - kLabelGap - kFontHeight,
-                                    kStripTop + 1, kStripBottom - kFontHeight - 1);
-    DrawText(canvas, text_column, text_row, text, colour);
-  };
-  if (report.gouge > 0) mark(report.gouge_z, -report.gouge, kGougeTolerance, "gouge", true);
-  if (report.left > 0) mark(report.left_z, report.left, kLeftTolerance, "left", false);
+  // The worst points, their values beside them within the strip: the
+  // gouge's under its mark, the material left's over it. A point beyond the
+  // scale is an arrow at the edge, pointing on out.
+  for (const CutPlotLabel& label : CutPlotLabelsOf(layout, report)) {
+    const std::uint8_t colour = label.fault ? kFaultColour : kTextColour;
+    const int c = label.mark_column;
+    const int r = label.mark_row;
+    if (label.clipped) {
+      const int inward = r >= layout.strip_bottom ? -1 : 1;
+      for (int d = 0; d <= kArrowLength + kArrowHalo; ++d) {
+        const int half = d * kArrowHalf / kArrowLength + kArrowHalo;
+        canvas.Line(c - half, r + inward * d, c + half, r + inward * d, kBackground);
+      }
+      for (int d = 0; d <= kArrowLength; ++d) {
+        const int half = d * kArrowHalf / kArrowLength;
+        canvas.Line(c - half, r + inward * d, c + half, r + inward * d, colour);
+      }
+    } else {
+      canvas.Line(c - kMarkerHalf, r - kMarkerHalf, c + kMarkerHalf, r - kMarkerHalf, colour);
+      canvas.Line(c - kMarkerHalf, r + kMarkerHalf, c + kMarkerHalf, r + kMarkerHalf, colour);
+      canvas.Line(c - kMarkerHalf, r - kMarkerHalf, c - kMarkerHalf, r + kMarkerHalf, colour);
+      canvas.Line(c + kMarkerHalf, r - kMarkerHalf, c + kMarkerHalf, r + kMarkerHalf, colour);
+    }
+    DrawLabel(canvas, label, colour);
+  }
   return picture;
 }
 

@@ -5,6 +5,7 @@
 // axes, a title and a strip of the deviation against the tolerances.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,28 @@ struct CutPlotLayout {
 // that it fills the strip.
 CutPlotLayout CutPlotLayoutOf(const ProjectHeader& header, const VerificationReport& report);
 
+// The value written beside a worst point of the strip, and where: its text
+// starts at column, row (its top). It stands on a box of the background
+// colour, kCutPlotLabelPad pixels wider than the text on every side, so no
+// line of the strip runs through it. A point beyond the strip's scale is
+// clipped: its mark is an arrow at the strip's edge pointing out, and the
+// text says the value is off the scale.
+struct CutPlotLabel {
+  std::string text;
+  int column = 0;
+  int row = 0;
+  bool clipped = false;
+  bool fault = false;  // outside its tolerance: drawn in the fault colour
+  int mark_column = 0;  // the worst point, held within the strip
+  int mark_row = 0;
+};
+inline constexpr int kCutPlotLabelPad = 2;
+
+// The worst gouge's label (under its point), then the most material left's
+// (over it); a figure of 0 has none.
+std::vector<CutPlotLabel> CutPlotLabelsOf(const CutPlotLayout& layout,
+                                          const VerificationReport& report);
+
 // The plot of a verify run: the title (the project's name, its design title
 // and the date of the run) and the verdict; the cut stock with the design
 // line over it as ProfilePicture draws it, on inch axes with ticks and
@@ -57,7 +80,7 @@ CutPlotLayout CutPlotLayoutOf(const ProjectHeader& header, const VerificationRep
 // distance from the design (material left up, a gouge down) over the
 // tolerance band (wider on a coarse arc by its allowance), the points
 // outside it in red and the worst gouge and the most left marked with their
-// values. Text is drawn in the 16-pixel console font (std::runtime_error
+// values (CutPlotLabelsOf). Text is drawn in the 16-pixel console font (std::runtime_error
 // when it is not installed).
 GraphicsSnapshot CutPlot(const ProjectHeader& header, const SegmentTable& segments,
                          const std::vector<SurfacePoint>& surface, const VerificationReport& report,

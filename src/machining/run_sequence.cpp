@@ -34,6 +34,7 @@ constexpr std::string_view kAbovePartSurface = " above part surface";
 constexpr std::string_view kAboveMask = "##.###";
 constexpr std::string_view kMachinePrefix = "Machine ";
 constexpr std::string_view kTimeEnd = ".  ";
+constexpr std::string_view kPausedBefore = "; ";
 constexpr double kFinishAllowance = 4;  // pass #1 runs a quarter cut depth above the profile
 
 // A profile may stand this far beyond its bounds before the run refuses it:
@@ -348,7 +349,8 @@ bool CutProfile(Program& program) {
 void RunMachine(Program& program) {
   Platform& platform = program.platform;
   TextScreen& screen = platform.screen;
-  if (program.header.segment_count == 0) {
+  // The menu trims a count below 1 to 0; a caller that has not is refused alike.
+  if (program.header.segment_count <= 0) {
     screen.Write(kNoSegments);
     EditLine(screen, platform.keyboard);
     return;
@@ -381,15 +383,25 @@ void RunMachine(Program& program) {
   const RunTimed timed(program);
   const double start_seconds = platform.clock.MachineSeconds();
   const std::uint64_t start_moves = program.driver.moves_made;
+  const double start_paused = program.machining.paused_seconds;
+  const std::uint64_t start_resumed = program.machining.resumed_moves;
   if (CutProfile(program)) {
     ShowOutputLines(program, kOutputLinesMenu);
     if (platform.stock != nullptr) {
       screen.WriteLine(ReportLine(VerifyProfile(program.header, program.segments,
                                                 CutSurface(program.header, *platform.stock))));
-      // The report fills its row; the time goes before the prompt on the next.
-      const std::string time = RunTimeText(platform.clock.MachineSeconds() - start_seconds,
-                                           program.driver.moves_made - start_moves);
-      screen.Write(std::string(kMachinePrefix) + time + std::string(kTimeEnd));
+      // The report fills its row; the time goes before the prompt on the
+      // next. A pause is the operator's time, not the machine's, and the
+      // move it split is one move, so the figures are those of a run without
+      // it; the pause itself is shown after them.
+      const double paused = program.machining.paused_seconds - start_paused;
+      const std::string time =
+          RunTimeText(platform.clock.MachineSeconds() - start_seconds - paused,
+                      program.driver.moves_made - start_moves -
+                          (program.machining.resumed_moves - start_resumed));
+      std::string row = std::string(kMachinePrefix) + time;
+      if (paused > 0) row += std::string(kPausedBefore) + MachineTimeText(paused) + " paused";
+      screen.Write(row + std::string(kTimeEnd));
     }
     PressAnyKey(program);
   }

@@ -44,6 +44,12 @@ struct MachiningState {
   double x_offset = 0;
   double z_offset = 0;
 
+  // The pause dialogue's share of a run, kept apart from its machine time:
+  // the seconds spent in it, and the moves it split (the rest of a paused
+  // move is a driver move of its own). Totals since the program began.
+  double paused_seconds = 0;
+  std::uint64_t resumed_moves = 0;
+
   // Told of every move once it is made and not aborted; a homing is told
   // once, when both axes are home. None when nobody observes the run.
   std::function<void(const ObservedMove&)> observe_move;

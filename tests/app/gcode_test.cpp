@@ -292,9 +292,11 @@ TEST(GcodeTest, TheDialectsDifferInTheRadiusModeAndGrblsLineLength) {
   EXPECT_EQ(moves(linuxcnc.gcode.lines), moves(grbl.gcode.lines));
 }
 
-// The command itself: its status, its output file, its words on standard error.
+// The command itself: its status, its output file, its words on standard
+// output and standard error.
 struct CommandRun {
   int status = 0;
+  std::string output;
   std::string error;
 };
 
@@ -305,11 +307,14 @@ CommandRun RunCommand(const std::filesystem::path& project, const std::filesyste
   options.settings_file = kSampleSettings.string();
   options.output_file = output.string();
   options.start_folder = std::filesystem::current_path().string();
-  std::ostringstream error;
-  std::streambuf* saved = std::cerr.rdbuf(error.rdbuf());
+  std::ostringstream output_text, error;
+  std::streambuf* saved_output = std::cout.rdbuf(output_text.rdbuf());
+  std::streambuf* saved_error = std::cerr.rdbuf(error.rdbuf());
   CommandRun run;
   run.status = RunGcode(options);
-  std::cerr.rdbuf(saved);
+  std::cout.rdbuf(saved_output);
+  std::cerr.rdbuf(saved_error);
+  run.output = output_text.str();
   run.error = error.str();
   return run;
 }
@@ -341,13 +346,16 @@ TEST(GcodeTest, TheCommandWritesTheFileAndSaysWhenItCannotRun) {
   folder.Write("shaft.ngc", "old");
   const CommandRun written = RunCommand(kSamples / "SHAFT.PRJ", output);
   EXPECT_EQ(written.status, kGcodeWritten) << written.error;
+  const std::string file = folder.Read("shaft.ngc");
   std::vector<std::string> lines;
-  std::istringstream text(folder.Read("shaft.ngc"));
-  for (std::string line; std::getline(text, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  std::istringstream text(file);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
   EXPECT_EQ(Read(lines).error, "");
+  // Lines end in LF alone, in the file as on standard output: the same bytes.
+  EXPECT_EQ(file.find('\r'), std::string::npos);
+  const CommandRun printed = RunCommand(kSamples / "SHAFT.PRJ", "");
+  EXPECT_EQ(printed.status, kGcodeWritten) << printed.error;
+  EXPECT_EQ(printed.output, file);
 
   const CommandRun missing = RunCommand(folder.path() / "NONE.PRJ", folder.path() / "none.ngc");
   EXPECT_EQ(missing.status, kGcodeCannotRun);

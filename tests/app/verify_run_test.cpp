@@ -99,6 +99,10 @@ TEST(VerifyRunTest, ADesignTheRunRefusesIsReportedInTheRunsOwnWords) {
       {"no segments",
        [](Program& p) { p.header.segment_count = 0; },
        {"No project segments in memory"}},
+      // A hand-written count the menu would trim to none.
+      {"a negative count",
+       [](Program& p) { p.header.segment_count = -3; },
+       {"No project segments in memory"}},
   };
   for (const auto& c : cases) {
     VerifyRig rig(LatheOptions{}, kDefaultMaxMachineSeconds);

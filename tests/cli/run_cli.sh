@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a person reads from the command line itself: --version, --help, a
-# refused option (its one line and where the usage is, never the usage), and
-# the file errors of verify and gcode, in words with the file tried. Each
+# refused option (its one line and where the usage is, never the usage), the
+# file errors of verify and gcode, in words with the file tried, and a
+# project both refuse in the menu's words. Each
 # case is a line of the table below: the arguments, the exit status, and the
 # exact standard output and standard error (PROGRAM stands for the program
 # as it was started, \n for a line end).
@@ -19,6 +20,8 @@ cd "$work" || exit 1
 mkdir DIR.PRJ
 cp "$samples/KNOB.PRJ" "$samples/orvn.def" .
 printf 'Short\r\n' > SHORT.PRJ
+# A hand-written count below 1: the menu trims it to none.
+{ head -n 8 KNOB.PRJ; printf -- '-3\r\n'; } > NEG.PRJ
 try="try 'PROGRAM --help' for the usage"
 fail=0
 
@@ -58,6 +61,16 @@ check "gcode KNOB.PRJ --settings orvn.def --output DIR.PRJ" 2 "" \
   "orvane: cannot write DIR.PRJ: is a directory"
 check "gcode KNOB.PRJ --settings orvn.def --output gone/k.ngc" 2 "" \
   "orvane: cannot write gone/k.ngc: folder not found"
+check "verify NEG.PRJ --settings orvn.def" 1 \
+  "NEG.PRJ: the run cut nothing (it refused the design, or stopped on a question)\nNo project segments in memory" ""
+check "gcode NEG.PRJ --settings orvn.def --output neg.ngc" 1 "" \
+  "NEG.PRJ: no G-code written (the run refused the design, or stopped on a question)\nNo project segments in memory"
+check "gcode NEG.PRJ --settings orvn.def" 1 "" \
+  "NEG.PRJ: no G-code written (the run refused the design, or stopped on a question)\nNo project segments in memory"
+if [ -e neg.ngc ]; then
+  echo "orvane gcode NEG.PRJ: wrote neg.ngc for a project with no segments"
+  fail=1
+fi
 # Root reads any file, whatever its mode.
 if [ "$(id -u)" -ne 0 ]; then
   cp KNOB.PRJ LOCKED.PRJ && chmod 000 LOCKED.PRJ

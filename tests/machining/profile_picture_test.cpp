@@ -1,14 +1,19 @@
 // The pictures of a cut: the cut stock filled up to its surface and the
 // designed profile drawn over it, so a gouge shows as stock missing below
 // the design line; and verify's plot, whose deviation strip shows a gouge
-// leaving the tolerance band where it is along Z.
+// leaving the tolerance band where it is along Z, with the worst points'
+// values readable and a point beyond its scale marked as such.
 #include "machining/profile_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "platform/graphics/console_font.h"
 
 namespace orvane {
 namespace {
@@ -167,6 +172,83 @@ TEST_F(ProfilePictureTest, TheStripsScaleKeepsTheToleranceBandVisibleAndTheWorst
     // Beyond the strip a deviation is held at its edge.
     EXPECT_EQ(layout.StripRow(-1e6), layout.strip_bottom);
     EXPECT_EQ(layout.StripRow(1e6), layout.strip_top);
+  }
+}
+
+// The length of the run of one colour through a pixel along its row.
+int RunThrough(const GraphicsSnapshot& p, int column, int row, std::uint8_t colour) {
+  const auto at = [&](int c) { return p.pixels.at(static_cast<std::size_t>(row) * p.width + c); };
+  if (at(column) != colour) return 0;
+  int first = column, last = column;
+  while (first > 0 && at(first - 1) == colour) --first;
+  while (last + 1 < p.width && at(last + 1) == colour) ++last;
+  return last - first + 1;
+}
+
+TEST_F(ProfilePictureTest, TheWorstPointsValuesStandClearAndAPointBeyondTheScaleIsMarkedSo) {
+  // A dip at z 0.41 and a hump at z 2.5, both steep: the curve runs up
+  // through where their values are written. Deep enough, both lie beyond
+  // the strip's ±6 tolerances.
+  const struct {
+    double gouge;
+    double left;
+    bool clipped;
+  } cases[] = {{0.003, 0.002, false}, {0.0097, 0.009, true}};
+  constexpr double kDipZ = 0.41, kDipHalf = 0.03, kHumpZ = 2.5, kHumpHalf = 0.2;
+  const ConsoleFont& font = ConsoleFontForCellHeight(16);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gouge);
+    std::vector<SurfacePoint> surface = DesignSurface();
+    for (SurfacePoint& point : surface) {
+      point.x -= c.gouge * std::max(0.0, 1 - std::fabs(point.z - kDipZ) / kDipHalf);
+      point.x += c.left * std::max(0.0, 1 - std::fabs(point.z - kHumpZ) / kHumpHalf);
+    }
+    const VerificationReport report = VerifyProfile(header, segments, surface);
+    ASSERT_NEAR(report.gouge, c.gouge, 1e-6);
+    ASSERT_NEAR(report.left, c.left, 1e-6);
+    const GraphicsSnapshot p =
+        CutPlot(header, segments, surface, report, ProfileDeviations(header, segments, surface),
+                "BUMPS.PRJ", "12-24-2026");
+    const CutPlotLayout layout = CutPlotLayoutOf(header, report);
+    const std::vector<CutPlotLabel> labels = CutPlotLabelsOf(layout, report);
+    ASSERT_EQ(labels.size(), 2u);
+    for (const CutPlotLabel& label : labels) {
+      SCOPED_TRACE(label.text);
+      EXPECT_TRUE(label.fault);
+      EXPECT_EQ(label.clipped, c.clipped);
+      EXPECT_EQ(label.text.find("(off the scale)") != std::string::npos, c.clipped);
+      // The box holds the text's glyphs in its colour and nothing else: no
+      // line of the strip runs through it.
+      const int width = static_cast<int>(label.text.size()) * kFontWidth;
+      int wrong = 0;
+      for (int row = -kCutPlotLabelPad; row < font.height() + kCutPlotLabelPad; ++row) {
+        for (int column = -kCutPlotLabelPad; column < width + kCutPlotLabelPad; ++column) {
+          bool ink = false;
+          if (row >= 0 && row < font.height() && column >= 0 && column < width) {
+            const GlyphRows& glyph =
+                font.Glyph(static_cast<std::uint8_t>(label.text[column / kFontWidth]));
+            ink = (glyph.at(static_cast<std::size_t>(row)) & (0x80 >> (column % kFontWidth))) != 0;
+          }
+          if (At(p, label.column + column, label.row + row) != (ink ? kLightRed : kBlack)) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      // The box stays off the point's mark and inside the strip's frame.
+      EXPECT_EQ(At(p, label.mark_column, label.mark_row), kLightRed);
+      EXPECT_GT(label.row - kCutPlotLabelPad, layout.strip_top);
+      EXPECT_LT(label.row + font.height() + kCutPlotLabelPad - 1, layout.strip_bottom);
+      if (!c.clipped) continue;
+      // A point beyond the scale is held at the edge its deviation goes out
+      // of, and marked with a filled arrow pointing on out: wide inside the
+      // strip, narrow at the edge.
+      const bool gouge = label.text.rfind("gouge", 0) == 0;
+      EXPECT_EQ(label.mark_row, gouge ? layout.strip_bottom : layout.strip_top);
+      const int inward = gouge ? -1 : 1;
+      const int wide = RunThrough(p, label.mark_column, label.mark_row + 8 * inward, kLightRed);
+      const int narrow = RunThrough(p, label.mark_column, label.mark_row + 2 * inward, kLightRed);
+      EXPECT_GE(wide, 5);
+      EXPECT_LT(narrow, wide);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// Text files with CR LF line ends: a buffered line reader over POSIX read()
-// and a writer that replaces its target atomically through a temporary file.
+// Text files with CR LF line ends (or bare LF, where a writer asks): a
+// buffered line reader over POSIX read() and a writer that replaces its
+// target atomically through a temporary file.
 #include "platform/files/text_file.h"
 
 #include <fcntl.h>
@@ -23,7 +24,8 @@ namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kLf = "\n";
 
 constexpr mode_t kPermissionBits = 07777;
 // A new file gets these bits less the umask, as any newly created file does.
@@ -264,7 +266,8 @@ std::string TextFileReader::ReadRequiredLine() {
 // ---------------------------------------------------------------------------
 // TextFileWriter
 
-TextFileWriter::TextFileWriter(const std::filesystem::path& path) : target_(path) {
+TextFileWriter::TextFileWriter(const std::filesystem::path& path, LineEnd line_end)
+    : target_(path), line_end_(line_end == LineEnd::kLf ? kLf : kCrLf) {
   if (IsEmptyName(path)) {
     Fail(kErrBadFileName);
   }
@@ -321,6 +324,7 @@ TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
       temp_path_(std::exchange(other.temp_path_, {})),
       target_existed_(other.target_existed_),
       old_mode_(other.old_mode_),
+      line_end_(other.line_end_),
       buffer_(std::move(other.buffer_)) {}
 
 TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
@@ -331,6 +335,7 @@ TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
     temp_path_ = std::exchange(other.temp_path_, {});
     target_existed_ = other.target_existed_;
     old_mode_ = other.old_mode_;
+    line_end_ = other.line_end_;
     buffer_ = std::move(other.buffer_);
   }
   return *this;
@@ -358,7 +363,7 @@ void TextFileWriter::WriteLine(std::string_view text) {
     Fail(kErrBadFileNameOrNumber);
   }
   buffer_.append(text);
-  buffer_.append(kLineEnd);
+  buffer_.append(line_end_);
   if (buffer_.size() >= kWriteBufferSize) {
     Flush();
   }

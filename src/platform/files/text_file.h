@@ -72,6 +72,10 @@ std::optional<std::string> DraftTargetName(std::string_view file_name);
 std::vector<std::string> RemoveStaleDrafts(const std::filesystem::path& dir,
                                            bool (*is_ours)(std::string_view target));
 
+// How a written line ends: CR LF for the program's own files; bare LF for
+// a file meant for other programs (G-code), as standard output has it.
+enum class LineEnd { kCrLf, kLf };
+
 // Writes a new version of a file. The lines go to a temporary file in the
 // same directory; Commit() puts it in place of the target in one rename.
 // Without Commit() (an exception, an early return) the target stays as it
@@ -80,7 +84,7 @@ class TextFileWriter {
  public:
   // Fails at once with 75 when the target exists and is not a regular file,
   // 70 when the directory may not be written, 76 when it does not exist.
-  explicit TextFileWriter(const std::filesystem::path& path);
+  explicit TextFileWriter(const std::filesystem::path& path, LineEnd line_end = LineEnd::kCrLf);
   ~TextFileWriter();
 
   TextFileWriter(const TextFileWriter&) = delete;
@@ -88,8 +92,8 @@ class TextFileWriter {
   TextFileWriter(TextFileWriter&& other) noexcept;
   TextFileWriter& operator=(TextFileWriter&& other) noexcept;
 
-  // Writes the text followed by CR LF (buffered). Fails with 52 once the
-  // writer is committed or has failed.
+  // Writes the text followed by the line end (buffered). Fails with 52 once
+  // the writer is committed or has failed.
   void WriteLine(std::string_view text);
 
   // Flushes and syncs the new content, gives it the old file's permission
@@ -108,6 +112,7 @@ class TextFileWriter {
   std::filesystem::path temp_path_;
   bool target_existed_ = false;
   mode_t old_mode_ = 0;  // permission bits of the file being replaced
+  std::string_view line_end_;
   std::string buffer_;
 };
 
