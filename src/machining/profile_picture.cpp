@@ -361,12 +361,14 @@ CutPlotLabel LabelOf(const CutPlotLayout& layout, double z, double deviation, do
   // Right of the point where it fits, else left of it: never over the mark.
   const int after = label.mark_column + kLabelGap;
   const int before = label.mark_column - kLabelGap - width;
-  label.column = after + width + kLabelGap <= right ? after : std::max(before, layout.left + kLabelGap);
+  label.column =
+      after + width + kLabelGap <= right ? after : std::max(before, layout.left + kLabelGap);
   // The box stays inside the strip's frame.
   const int first_row = layout.strip_top + kCutPlotLabelPad + 1;
   const int last_row = layout.strip_bottom - kCutPlotLabelPad - kFontHeight;
-  label.row = std::clamp(below ? label.mark_row + kLabelGap : label.mark_row - kLabelGap - kFontHeight,
-                         first_row, last_row);
+  label.row =
+      std::clamp(below ? label.mark_row + kLabelGap : label.mark_row - kLabelGap - kFontHeight,
+                 first_row, last_row);
   return label;
 }
 
@@ -376,7 +378,8 @@ std::vector<CutPlotLabel> CutPlotLabelsOf(const CutPlotLayout& layout,
                                           const VerificationReport& report) {
   std::vector<CutPlotLabel> labels;
   if (report.gouge > 0) {
-    labels.push_back(LabelOf(layout, report.gouge_z, -report.gouge, kGougeTolerance, "gouge", true));
+    labels.push_back(
+        LabelOf(layout, report.gouge_z, -report.gouge, kGougeTolerance, "gouge", true));
   }
   if (report.left > 0) {
     labels.push_back(LabelOf(layout, report.left_z, report.left, kLeftTolerance, "left", false));

@@ -62,7 +62,7 @@ struct CutPlotLabel {
   int column = 0;
   int row = 0;
   bool clipped = false;
-  bool fault = false;  // outside its tolerance: drawn in the fault colour
+  bool fault = false;   // outside its tolerance: drawn in the fault colour
   int mark_column = 0;  // the worst point, held within the strip
   int mark_row = 0;
 };

@@ -35,6 +35,7 @@ constexpr std::string_view kAboveMask = "##.###";
 constexpr std::string_view kMachinePrefix = "Machine ";
 constexpr std::string_view kTimeEnd = ".  ";
 constexpr std::string_view kPausedBefore = "; ";
+constexpr std::string_view kPausedAfter = " paused";
 constexpr double kFinishAllowance = 4;  // pass #1 runs a quarter cut depth above the profile
 
 // A profile may stand this far beyond its bounds before the run refuses it:
@@ -395,12 +396,12 @@ void RunMachine(Program& program) {
       // move it split is one move, so the figures are those of a run without
       // it; the pause itself is shown after them.
       const double paused = program.machining.paused_seconds - start_paused;
-      const std::string time =
-          RunTimeText(platform.clock.MachineSeconds() - start_seconds - paused,
-                      program.driver.moves_made - start_moves -
-                          (program.machining.resumed_moves - start_resumed));
-      std::string row = std::string(kMachinePrefix) + time;
-      if (paused > 0) row += std::string(kPausedBefore) + MachineTimeText(paused) + " paused";
+      const double machine_seconds = platform.clock.MachineSeconds() - start_seconds - paused;
+      const std::uint64_t split = program.machining.resumed_moves - start_resumed;
+      const std::uint64_t moves = program.driver.moves_made - start_moves - split;
+      std::string row = std::string(kMachinePrefix) + RunTimeText(machine_seconds, moves);
+      if (paused > 0)
+        row += std::string(kPausedBefore) + MachineTimeText(paused) + std::string(kPausedAfter);
       screen.Write(row + std::string(kTimeEnd));
     }
     PressAnyKey(program);
