@@ -3,9 +3,11 @@
 // the design rules and saved as the command does. A drawing is either
 // refused with a message or gives a project of 1..100 segments with finite
 // figures inside the coordinate limit, starting at Z 0 and joined end to
-// end, that loads back from its file as it was made.
+// end, that loads back from its file exactly as it was made, so the file's
+// check finds what the import's found.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/import_run.h"
@@ -23,8 +25,6 @@ namespace {
 
 constexpr std::string_view kDrawingName = "drawing.dxf";
 constexpr std::string_view kProjectName = "DRAWING.PRJ";
-// A saved real keeps 16 significant digits.
-constexpr double kSavedPrecision = 1e-15;
 
 bool Finite(const Segment& segment) {
   return std::isfinite(segment.z0) && std::isfinite(segment.x0) && std::isfinite(segment.z1) &&
@@ -36,10 +36,6 @@ bool Inside(double value) {
 }
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
-
-bool SameAsSaved(double made, double loaded) {
-  return Near(made, loaded, kSavedPrecision * std::fmax(1, std::fabs(made)));
-}
 
 void CheckProfile(const Program& program) {
   const ProjectHeader& header = program.header;
@@ -64,8 +60,8 @@ void CheckProfile(const Program& program) {
   }
 }
 
-// The project as the command writes it, loaded back.
-void CheckSavedProject(Program& made) {
+// The project as the command writes it, loaded back and checked again.
+void CheckSavedProject(Program& made, std::optional<int> faults) {
   InScratchFolder inside;
   made.current_file_name = std::string(kProjectName);
   SaveProject(made);
@@ -78,11 +74,17 @@ void CheckSavedProject(Program& made) {
   for (int k = 1; k <= made.header.segment_count; ++k) {
     const Segment& a = SegmentAt(made.segments, k);
     const Segment& b = SegmentAt(loaded.segments, k);
-    Require(a.type == b.type && SameAsSaved(a.z0, b.z0) && SameAsSaved(a.x0, b.x0) &&
-                SameAsSaved(a.z1, b.z1) && SameAsSaved(a.x1, b.x1) &&
-                SameAsSaved(a.radius, b.radius) && a.remarks == b.remarks,
-            "the saved project loads back as it was made");
+    Require(a.type == b.type && a.z0 == b.z0 && a.x0 == b.x0 && a.z1 == b.z1 && a.x1 == b.x1 &&
+                a.radius == b.radius && a.remarks == b.remarks,
+            "the saved project loads back exactly as it was made");
   }
+  Require(loaded.header.part_radius == made.header.part_radius &&
+              loaded.header.part_length == made.header.part_length &&
+              loaded.header.stock_radius == made.header.stock_radius,
+          "the saved header loads back exactly as it was made");
+  if (!faults) return;
+  loaded.parameters = made.parameters;
+  Require(CheckDesign(loaded) == *faults, "the file's check finds what the import's found");
 }
 
 }  // namespace
@@ -103,10 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckProfile(rig.program);
+  std::optional<int> faults;
   try {
-    CheckDesign(rig.program);
+    faults = CheckDesign(rig.program);
   } catch (const Failure&) {
   }
-  CheckSavedProject(rig.program);
+  CheckSavedProject(rig.program, faults);
   return 0;
 }

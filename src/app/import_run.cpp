@@ -11,8 +11,9 @@
 
 #include "app/verify_run.h"
 #include "design/design_check.h"
-#include "model/settings_file.h"
 #include "machining/run_sequence.h"
+#include "model/item_text.h"
+#include "model/settings_file.h"
 #include "platform/failure.h"
 #include "platform/files/directory.h"
 #include "platform/text/text_rows.h"
@@ -23,25 +24,42 @@
 namespace orvane {
 namespace {
 
-std::optional<double> InchesPerUnit(const ImportRequest& request, std::optional<int> insunits,
+std::optional<DrawingUnits> UnitsOf(const ImportRequest& request, std::optional<int> insunits,
                                     std::string& error, std::vector<std::string>& notes) {
-  std::optional<ImportUnits> units = request.units;
-  if (!units) {
-    const int code = insunits.value_or(kInsUnitsNone);
-    if (code == kInsUnitsNone) {
-      notes.push_back("the drawing does not give its units; read as inches (--units mm if not)");
-      units = ImportUnits::kInches;
-    } else if (code == kInsUnitsInches) {
-      units = ImportUnits::kInches;
-    } else if (code == kInsUnitsMillimetres) {
-      units = ImportUnits::kMillimetres;
-    } else {
-      error = "the drawing's units ($INSUNITS " + std::to_string(code) +
-              ") are neither inches nor millimetres; give --units in or mm";
-      return std::nullopt;
+  if (request.units) {
+    return *request.units == ImportUnits::kMillimetres ? DrawingUnits::kMillimetres
+                                                       : DrawingUnits::kInches;
+  }
+  const int code = insunits.value_or(kInsUnitsNone);
+  if (code == kInsUnitsNone) {
+    notes.push_back("the drawing does not give its units; read as inches (--units mm if not)");
+    return DrawingUnits::kInches;
+  }
+  if (code == kInsUnitsInches) return DrawingUnits::kInches;
+  if (code == kInsUnitsMillimetres) return DrawingUnits::kMillimetres;
+  error = "the drawing's units ($INSUNITS " + std::to_string(code) +
+          ") are neither inches nor millimetres; give --units in or mm";
+  return std::nullopt;
+}
+
+// The value as the project file will give it back: the check run here is
+// then the one every later reader of the file runs.
+double AsFileHoldsIt(double value) { return RealOfItemLine(RealItemLine(value)); }
+
+void KeepAsFileHoldsIt(ProjectHeader& header, SegmentTable& segments) {
+  for (double* value :
+       {&header.part_length, &header.part_diameter, &header.z_offset, &header.stock_diameter}) {
+    *value = AsFileHoldsIt(*value);
+  }
+  // As a load works them out.
+  header.part_radius = header.part_diameter / 2;
+  header.stock_radius = header.stock_diameter / 2;
+  for (int k = 1; k <= header.segment_count; ++k) {
+    Segment& segment = SegmentAt(segments, k);
+    for (double* value : {&segment.z0, &segment.x0, &segment.z1, &segment.x1, &segment.radius}) {
+      *value = AsFileHoldsIt(*value);
     }
   }
-  return *units == ImportUnits::kMillimetres ? 1 / kMillimetresPerInch : 1.0;
 }
 
 }  // namespace
@@ -49,12 +67,16 @@ std::optional<double> InchesPerUnit(const ImportRequest& request, std::optional<
 ImportResult ImportDrawing(const std::string& path, const ImportRequest& request,
                            Program& program) {
   DrawingRead read = ReadDrawing(path);
-  if (!read.drawing) return {false, true, read.error, {}};
+  if (!read.drawing) {
+    ImportResult refused{false, true, read.error, {}, read.failure_code};
+    if (read.failure_code != 0) refused.error = FailureWords(read.failure_code, path);
+    return refused;
+  }
   ImportResult result;
-  const std::optional<double> scale =
-      InchesPerUnit(request, read.drawing->insunits, result.error, result.notes);
-  if (!scale) return result;
-  ProfileResult profile = ProfileOf(*read.drawing, {*scale, request.axis_y, request.layer});
+  const std::optional<DrawingUnits> units =
+      UnitsOf(request, read.drawing->insunits, result.error, result.notes);
+  if (!units) return result;
+  ProfileResult profile = ProfileOf(*read.drawing, {*units, request.axis_y, request.layer});
   result.notes.insert(result.notes.end(), profile.notes.begin(), profile.notes.end());
   if (!profile.error.empty()) {
     result.error = profile.error;
@@ -77,6 +99,7 @@ ImportResult ImportDrawing(const std::string& path, const ImportRequest& request
   for (std::size_t i = 0; i < profile.segments.size(); ++i) {
     SegmentAt(program.segments, static_cast<int>(i) + 1) = profile.segments[i];
   }
+  KeepAsFileHoldsIt(header, program.segments);
   result.made = true;
   return result;
 }
@@ -97,8 +120,11 @@ int RunImport(const Options& options) {
   try {
     ReadSettingsFrom(settings.string(), program.parameters, program.mechanics);
   } catch (const Failure& failure) {
-    std::cerr << "orvane: cannot read " << NameFromStart(settings, options.start_folder) << ": "
-              << FailureWords(failure.code(), settings) << "\n";
+    // Named as typed, as the drawing is.
+    const std::string typed =
+        options.settings_file.empty() ? std::string(kSettingsFileName) : options.settings_file;
+    std::cerr << "orvane: cannot read " << typed << ": " << FailureWords(failure.code(), settings)
+              << "\n";
     return kImportCannotRun;
   }
   WallClock clock;
@@ -120,8 +146,9 @@ int RunImport(const Options& options) {
   const ImportResult result = ImportDrawing(drawing, request, program);
   for (const std::string& note : result.notes) std::cout << "Note: " << note << "\n";
   if (!result.made) {
-    std::cerr << "orvane: " << (result.unreadable ? "" : options.argument_text + ": ")
-              << result.error << "\n";
+    // A file that cannot be read at all is said as verify says it.
+    std::cerr << "orvane: " << (result.failure_code != 0 ? "cannot read " : "")
+              << options.argument_text << ": " << result.error << "\n";
     return result.unreadable ? kImportCannotRun : kImportRefused;
   }
   if (FindFileIgnoringCase(name) && !options.import_force) {
@@ -159,7 +186,9 @@ int RunImport(const Options& options) {
               << "\n";
     return kImportCannotRun;
   }
-  std::cout << "Wrote " << name << ": " << program.header.segment_count << " segments\n";
+  const int segments = program.header.segment_count;
+  std::cout << "Wrote " << name << ": " << segments
+            << (segments == 1 ? " segment\n" : " segments\n");
   return faults > 0 ? kImportRefused : kImportWritten;
 }
 

@@ -35,11 +35,13 @@ struct ImportResult {
   bool unreadable = false;         // not made because the file is no drawing at all
   std::string error;               // when not made: why
   std::vector<std::string> notes;  // what the import left out, assumed or mended
+  int failure_code = 0;            // the file could not be read at all (error: in words)
 };
 
 // Fills program.header and the segments 1..n from the drawing at path, as
 // the request says; the rest of program is left as it was (its parameters
-// give the default Z offset).
+// give the default Z offset). Every figure is as the project file will
+// give it back, so a check of program is the check of the file.
 ImportResult ImportDrawing(const std::string& path, const ImportRequest& request, Program& program);
 
 // The project file name an import writes: --output, else the drawing's own

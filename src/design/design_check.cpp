@@ -114,6 +114,15 @@ class FaultList {
 
 std::string Bare(double value) { return BareNumberText(value); }
 
+// The figure a coordinate should have been, in plain number format unless
+// that looks the same as the coordinate's own (as the project file and a
+// plain number show it): then with every digit, so the line never names as
+// the place wanted a figure that reads like the one that was there.
+std::string Wanted(double wanted, double found) {
+  const std::string plain = Bare(wanted);
+  return plain == Bare(found) ? ExactBareNumberText(wanted) : plain;
+}
+
 void CheckProject(const ProjectHeader& header, const SystemParameters& parameters,
                   FaultList& faults) {
   if (header.stock_radius < header.part_radius) {
@@ -134,7 +143,7 @@ void CheckProfilePath(const ProjectHeader& header, const SegmentTable& table, Fa
     if (i == 1) {
       if (segment.z0 != 0) faults.Add("First segment z0 not at 0");
       if (segment.x0 != header.part_radius) {
-        faults.Add("First segment x0 not at " + Bare(header.part_radius));
+        faults.Add("First segment x0 not at " + Wanted(header.part_radius, segment.x0));
       }
       // A one-segment profile is not checked for its end point.
       continue;
@@ -145,10 +154,10 @@ void CheckProfilePath(const ProjectHeader& header, const SegmentTable& table, Fa
     }
     if (i == count) {
       if (segment.z1 != header.part_length) {
-        faults.Add("Last segment z1 not at " + Bare(header.part_length));
+        faults.Add("Last segment z1 not at " + Wanted(header.part_length, segment.z1));
       }
       if (segment.x1 != header.part_radius) {
-        faults.Add("Last segment x1 not at " + Bare(header.part_radius));
+        faults.Add("Last segment x1 not at " + Wanted(header.part_radius, segment.x1));
       }
     }
   }

@@ -13,11 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string_view>
+
+#include "platform/failure.h"
+#include "platform/files/text_file.h"
 
 namespace orvane {
 namespace {
@@ -330,33 +332,48 @@ bool LooksBinary(const std::string& text) {
   });
 }
 
+// The file's bytes through the platform's reader, which says why a file
+// cannot be read in the program's error codes. Lines come back joined by
+// line feeds: the drawing's own CR LF or LF make no difference to it.
+std::string DrawingText(const std::string& path) {
+  TextFileReader reader(path);
+  std::string text, line;
+  while (reader.ReadLine(line)) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 DrawingRead ReadDrawing(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path + ": cannot be read"};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {std::nullopt, path + ": cannot be read"};
+  std::string text;
+  try {
+    text = DrawingText(path);
+  } catch (const Failure& failure) {
+    return {std::nullopt, {}, failure.code()};
+  }
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    return {std::nullopt, path + ": the file is empty"};
+    return {std::nullopt, "the file is empty"};
   }
   if (LooksBinary(text)) {
-    return {std::nullopt, path + ": not an ASCII DXF drawing (binary content)"};
+    return {std::nullopt, "not an ASCII DXF drawing (binary content)"};
   }
   if (std::string problem = ScreenGroups(text); !problem.empty()) {
-    return {std::nullopt, path + ": " + problem};
+    return {std::nullopt, problem};
   }
   EntityCollector collector;
   DL_Dxf dxf;
   std::istringstream stream(text);
-  if (!dxf.in(stream, &collector)) return {std::nullopt, path + ": not a DXF drawing"};
+  if (!dxf.in(stream, &collector)) return {std::nullopt, "not a DXF drawing"};
   collector.FlushPolyline();
   if (collector.not_finite) {
-    return {std::nullopt, path + ": the drawing holds a number that is not finite"};
+    return {std::nullopt, "the drawing holds a number that is not finite"};
   }
   if (collector.too_many) {
-    return {std::nullopt, path + ": the drawing holds more than " +
-                              std::to_string(kMaxDrawingEntities) + " entities"};
+    return {std::nullopt,
+            "the drawing holds more than " + std::to_string(kMaxDrawingEntities) + " entities"};
   }
   return {std::move(collector.drawing), {}};
 }

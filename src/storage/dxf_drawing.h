@@ -62,13 +62,14 @@ struct Drawing {
 
 struct DrawingRead {
   std::optional<Drawing> drawing;
-  std::string error;  // when not read: why, for the operator
+  std::string error;     // when not read: why, for the operator, without the file's name
+  int failure_code = 0;  // when the file itself could not be read (missing, a folder, ...)
 };
 
 // Reads the drawing's entities; blocks are templates, not the drawing.
-// Refuses a file that is missing, empty, binary or truncated (no EOF group
-// at its end), and one whose numbers are not finite or whose entities are
-// too many.
+// Refuses a file that cannot be read (its Failure code in failure_code),
+// one that is empty, binary or truncated (no EOF group at its end), and one
+// whose numbers are not finite or whose entities are too many.
 DrawingRead ReadDrawing(const std::string& path);
 
 }  // namespace orvane

@@ -1,7 +1,8 @@
 // Chaining a drawing's lines and arcs into the profile. The work is done
 // in inches with the axis at y 0, so the join tolerance means the same for
-// every drawing whatever its units; places in messages are given back in
-// the drawing's own numbers, where the operator finds them.
+// every drawing whatever its units; places and gaps in messages are given
+// back in the drawing's own numbers, where the operator finds them, with
+// inches beside when the drawing is metric.
 #include "storage/profile_chain.h"
 
 #include <algorithm>
@@ -12,19 +13,40 @@
 #include <numbers>
 #include <optional>
 
+#include "geometry/arc_geometry.h"
+
 namespace orvane {
 namespace {
 
 // An arc may sweep half a circle and a little for rounding, no more: a
 // segment's end points and radius give the shorter arc only.
 constexpr double kMaxSweepRadians = std::numbers::pi + 1e-6;
-// Coordinates are kept to a millionth of an inch, so a drawing's rounding
-// noise (0.4999999) does not reach the project file; a joint's gap below
-// that is rounding too, and not worth a note.
-constexpr double kCoordinateStepInches = 1e-6;
+// A drawing's rounding noise (0.4999999) does not reach the project file,
+// and a joint's gap below one grid step is rounding too, not worth a note.
+constexpr double kCoordinateStepInches = 1 / kGridStepsPerInch;
+// Decimals of places and gaps in messages; the small gaps snapped and ends
+// moved are shown down to the grid, without trailing zeros.
+constexpr int kPlaceDecimals = 4;
+constexpr int kSnapDecimals = 6;
 
-double Rounded(double inches) {
-  return std::round(inches / kCoordinateStepInches) * kCoordinateStepInches;
+// The grid figure nearest the value: a whole number of steps divided by
+// the (exact) number of steps, which rounds once, to the double nearest the
+// decimal; multiplying by a step of 1e-6 would round twice and land beside it.
+double Rounded(double inches) { return std::round(inches * kGridStepsPerInch) / kGridStepsPerInch; }
+
+// The next grid figure above a grid figure.
+double NextUp(double inches) {
+  return (std::round(inches * kGridStepsPerInch) + 1) / kGridStepsPerInch;
+}
+
+bool Metric(const DrawingFrame& frame) { return frame.units == DrawingUnits::kMillimetres; }
+
+double InInches(double drawn, const DrawingFrame& frame) {
+  return Metric(frame) ? drawn / kMillimetresPerInch : drawn;
+}
+
+double InDrawnUnits(double inches, const DrawingFrame& frame) {
+  return Metric(frame) ? inches * kMillimetresPerInch : inches;
 }
 
 double Distance(DrawingPoint a, DrawingPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -35,32 +57,56 @@ DrawingEntity Reversed(DrawingEntity entity) {
   return entity;
 }
 
+DrawingPoint InPartFrame(DrawingPoint point, const DrawingFrame& frame) {
+  return {InInches(point.x, frame), InInches(point.y - frame.axis_y, frame)};
+}
+
 // From the drawing's numbers to inches with the axis at y 0.
 DrawingEntity InPartFrame(DrawingEntity entity, const DrawingFrame& frame) {
   for (DrawingPoint* point : {&entity.start, &entity.end, &entity.centre}) {
-    point->x *= frame.inches_per_unit;
-    point->y = (point->y - frame.axis_y) * frame.inches_per_unit;
+    *point = InPartFrame(*point, frame);
   }
-  entity.radius *= frame.inches_per_unit;
+  entity.radius = InInches(entity.radius, frame);
   return entity;
 }
 
-DrawingPoint InPartFrame(DrawingPoint point, const DrawingFrame& frame) {
-  return {point.x * frame.inches_per_unit, (point.y - frame.axis_y) * frame.inches_per_unit};
-}
-
-// A place in the drawing as the operator finds it there: in its own units.
-std::string PlaceText(DrawingPoint inches, const DrawingFrame& frame) {
-  char text[96];
-  std::snprintf(text, sizeof text, "x %.4f, y %.4f", inches.x / frame.inches_per_unit,
-                inches.y / frame.inches_per_unit + frame.axis_y);
-  return text;
-}
-
-std::string InchesText(double inches) {
+std::string Fixed(double value, int decimals) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.5f in", inches);
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
+}
+
+// A place in the drawing as the operator finds it there: in its own units,
+// and for a metric drawing in inches too, the project's unit.
+std::string PlaceText(DrawingPoint inches, const DrawingFrame& frame) {
+  const double axis_inches = InInches(frame.axis_y, frame);
+  const auto place = [](double x, double y) {
+    return "x " + Fixed(x, kPlaceDecimals) + ", y " + Fixed(y, kPlaceDecimals);
+  };
+  const std::string drawn =
+      place(InDrawnUnits(inches.x, frame), InDrawnUnits(inches.y, frame) + frame.axis_y);
+  if (!Metric(frame)) return drawn;
+  return drawn + " mm (" + place(inches.x, inches.y + axis_inches) + " in)";
+}
+
+// A length in the drawing's units, with inches beside when those are
+// millimetres.
+std::string LengthText(double inches, const DrawingFrame& frame) {
+  const std::string in_inches = Fixed(inches, kPlaceDecimals) + " in";
+  if (!Metric(frame)) return in_inches;
+  return Fixed(inches * kMillimetresPerInch, kPlaceDecimals) + " mm (" + in_inches + ")";
+}
+
+// A small length, down to the grid: "0.00005 in", "0.00127 mm (0.00005 in)".
+std::string SmallLengthText(double inches, const DrawingFrame& frame) {
+  const auto trimmed = [](double value) {
+    std::string text = Fixed(value, kSnapDecimals);
+    while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    return text;
+  };
+  const std::string in_inches = trimmed(inches) + " in";
+  if (!Metric(frame)) return in_inches;
+  return trimmed(inches * kMillimetresPerInch) + " mm (" + in_inches + ")";
 }
 
 // The middle of the entity: of a line halfway, of an arc halfway round.
@@ -114,6 +160,34 @@ Segment SegmentOf(const DrawingEntity& entity, double z_origin) {
     segment.type = level ? kConvexEven : (dx < 0 ? kConvexDown : kConvexUp);
   }
   return segment;
+}
+
+bool IsLevel(int type) {
+  return type == kHorizontal || type == kConcaveEven || type == kConvexEven;
+}
+
+// Makes the segment meet its type's rules exactly, as the design check
+// compares them: the type was chosen within the join tolerance, and a
+// joint snapped or a drawing's slack must not leave a level segment a grid
+// step off level. An arc's radius is raised (by grid steps) to its half
+// chord where rounding left it below: a half circle drawn stays one.
+void MeetTypeRules(Segment& segment) {
+  if (IsLevel(segment.type)) segment.x1 = segment.x0;
+  if (segment.type == kVertical) segment.z1 = segment.z0;
+  const double half_chord = HalfChord(segment);
+  if (segment.type >= kConcaveDown && segment.radius < half_chord) {
+    // The grid figure at or above the half chord; the division's rounding
+    // may leave it a bit below, one step more is then above.
+    segment.radius = std::ceil(half_chord * kGridStepsPerInch) / kGridStepsPerInch;
+    while (segment.radius < half_chord) segment.radius = NextUp(segment.radius);
+  }
+}
+
+// How far off level (or upright) a segment of that type was drawn.
+double DrawnSlack(const DrawingEntity& piece, int type) {
+  if (IsLevel(type)) return std::abs(piece.end.y - piece.start.y);
+  if (type == kVertical) return std::abs(piece.end.x - piece.start.x);
+  return 0;
 }
 
 // Entities joined end to end; gaps[i] is how far piece i's start lay from
@@ -276,10 +350,8 @@ std::string BrokenAt(const std::vector<Chain>& chains, std::size_t which,
       }
     }
   }
-  char gap[64];
-  std::snprintf(gap, sizeof gap, "%.4f in", nearest);
   return "the profile is broken at " + PlaceText(place, frame) + ": the nearest other end is " +
-         gap + " away";
+         LengthText(nearest, frame) + " away";
 }
 
 // The profile's segments from its chain; the chain's own refusals first.
@@ -303,8 +375,15 @@ std::string ChainToSegments(const Chain& chain, const DrawingFrame& frame, Profi
       segment.x0 = result.segments.back().x1;
       if (chain.gaps[i] > kCoordinateStepInches) {
         result.notes.push_back("snapped the joint at " + PlaceText(chain.pieces[i - 1].end, frame) +
-                               " across a gap of " + InchesText(chain.gaps[i]));
+                               " across a gap of " + SmallLengthText(chain.gaps[i], frame));
       }
+    }
+    MeetTypeRules(segment);
+    if (const double slack = DrawnSlack(chain.pieces[i], segment.type);
+        slack > kCoordinateStepInches) {
+      result.notes.push_back(std::string(segment.type == kVertical ? "made upright" : "levelled") +
+                             " the segment from " + PlaceText(chain.pieces[i].start, frame) +
+                             ", drawn " + SmallLengthText(slack, frame) + " off");
     }
     result.segments.push_back(segment);
   }

@@ -21,15 +21,28 @@ inline constexpr double kJoinToleranceInches = 0.0001;
 // tolerance's digits in a double's rounding).
 inline constexpr double kMaxCoordinateInches = 1.0e4;
 
+// What the drawing's numbers measure.
+enum class DrawingUnits { kInches, kMillimetres };
+
 // Where the drawing's numbers put the part.
 struct DrawingFrame {
-  double inches_per_unit = 1;
+  DrawingUnits units = DrawingUnits::kInches;
   double axis_y = 0;  // the spindle axis's height, in the drawing's units
   std::string layer;  // when not empty, only this layer's entities (any case)
 };
 
+// Every figure of the segments lies on a grid of this many steps to the inch
+// and is the double nearest its grid decimal, so the project file's text of
+// it reads back as the same double: joints stay joined, the part radius
+// (half the diameter written) equals the start X, whatever the units drawn.
+inline constexpr double kGridStepsPerInch = 1e6;
+
 struct ProfileResult {
-  std::vector<Segment> segments;   // types, ends and radii in inches; Z 0 at the first
+  // Types, ends and radii in inches, on the grid; Z 0 at the first. Each
+  // segment meets its type's rules as the design check applies them:
+  // level lines and arcs level, upright lines upright, no arc's radius
+  // below its half chord.
+  std::vector<Segment> segments;
   std::vector<std::string> notes;  // what was left out or mended, one line each
   std::string error;               // when no usable profile: why, naming the place
 };

@@ -5,6 +5,7 @@
 // replaces with --force.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -14,7 +15,9 @@
 #include "app/import_run.h"
 #include "app/options.h"
 #include "app/verify_run.h"
+#include "design/design_check.h"
 #include "geometry/arc_geometry.h"
+#include "platform/text/text_rows.h"
 #include "storage/dxf_drawing.h"
 #include "storage/profile_chain.h"
 #include "storage/project_file.h"
@@ -156,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"knob_gap.dxf", false,
                 "broken at x 1.5000, y 0.5000: the nearest other end is 0.0100 in away"},
         Refusal{"empty.dxf", true, "the file is empty"},
-        Refusal{"truncated.dxf", true, "truncated"}, Refusal{"missing.dxf", true, "cannot be read"},
+        Refusal{"truncated.dxf", true, "truncated"}, Refusal{"missing.dxf", true, "file not found"},
         Refusal{"units_metres.dxf", false, "($INSUNITS 6) are neither inches nor millimetres"},
         Refusal{"binary.dxf", true, "binary content"},
         Refusal{"huge_count.dxf", true, "LWPOLYLINE a count of 2000000000, outside 0 to 10000"},
@@ -280,6 +283,165 @@ TEST(ChainProfile, RefusesWhatNoProjectHolds) {
   ASSERT_EQ(joined.segments.size(), 2u) << joined.error;
   EXPECT_EQ(joined.segments[1].z0, joined.segments[0].z1);
   EXPECT_EQ(joined.segments[1].type, kUpSlant);
+}
+
+// A millimetre drawing written as text: $INSUNITS 4 and the entities given.
+class MetricDrawing {
+ public:
+  MetricDrawing& Line(double x0, double y0, double x1, double y1) {
+    entities_ += "0\nLINE\n8\n0\n10\n" + Number(x0) + "20\n" + Number(y0) + "11\n" + Number(x1) +
+                 "21\n" + Number(y1);
+    return *this;
+  }
+  // Counter-clockwise from start_degrees to end_degrees, as DXF arcs turn.
+  MetricDrawing& Arc(double centre_x, double centre_y, double radius, double start_degrees,
+                     double end_degrees) {
+    entities_ += "0\nARC\n8\n0\n10\n" + Number(centre_x) + "20\n" + Number(centre_y) + "40\n" +
+                 Number(radius) + "50\n" + Number(start_degrees) + "51\n" + Number(end_degrees);
+    return *this;
+  }
+  void WriteTo(const std::filesystem::path& file) const {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\n"
+           "ENTITIES\n"
+        << entities_ << "0\nENDSEC\n0\nEOF\n";
+  }
+
+ private:
+  static std::string Number(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g\n", value);
+    return text;
+  }
+  std::string entities_;
+};
+
+// Imports a drawing, saves the project and checks the file as verify reads
+// it, on rigs kept for many drawings.
+class ImportThenCheck {
+ public:
+  ImportThenCheck() {
+    reader_.program.parameters.maximum_part_length = kRoomyLimitInches;
+    reader_.program.parameters.maximum_part_diameter = kRoomyLimitInches;
+  }
+  // The check's lines (none when it passes).
+  std::vector<std::string> operator()(const MetricDrawing& drawing) {
+    drawing.WriteTo("part.dxf");
+    const ImportResult result = ImportDrawing("part.dxf", {}, importer_.program);
+    if (!result.made) return {"not made: " + result.error};
+    importer_.program.current_file_name = "PART.PRJ";
+    SaveProject(importer_.program);
+    reader_.program.current_file_name = "PART.PRJ";
+    LoadProject(reader_.program);
+    reader_.screen.ClearWindow();  // the load's own line
+    CheckDesign(reader_.program);
+    return TextRows(reader_.screen);
+  }
+
+ private:
+  static constexpr double kRoomyLimitInches = 100;
+  VerifyRig importer_{LatheOptions{}, kDefaultMaxMachineSeconds};
+  VerifyRig reader_{LatheOptions{}, kDefaultMaxMachineSeconds};
+};
+
+// Whole millimetres are no whole millionths of an inch, yet every figure of
+// the file must read back meeting the check's exact equalities: x0 and the
+// last x1 half the part diameter, joints joined, level segments level, a
+// half circle's radius not below its half chord.
+TEST(Import, MetricDrawingsPassTheCheckOfTheirFile) {
+  constexpr int kLargestMillimetres = 60;
+  testing::TemporaryFolder folder;
+  ImportThenCheck import_then_check;
+  for (int radius = 1; radius <= kLargestMillimetres; ++radius) {
+    SCOPED_TRACE("radius " + std::to_string(radius) + " mm");
+    // Every length too, each with another radius (a save waits for the
+    // disk, so not every pair).
+    const int length = kLargestMillimetres + 1 - radius;
+    const std::vector<std::string> straight =
+        import_then_check(MetricDrawing().Line(0, radius, length, radius));
+    EXPECT_TRUE(straight.empty()) << "length " << length << " mm: " << straight.front();
+    // A groove of half circle, a slant up, a shoulder down, a bead of half
+    // circle: every joint off the grid, every rule of the check at work.
+    const double r = radius;
+    const double groove = r / 2;
+    const double shoulder = 2 * groove + 7;
+    const std::vector<std::string> lines =
+        import_then_check(MetricDrawing()
+                              .Line(0, r, 3, r)
+                              .Arc(3 + groove, r, groove, 180, 360)
+                              .Line(3 + 2 * groove, r, shoulder, r + 1.7)
+                              .Line(shoulder, r + 1.7, shoulder + 4.3, r + 1.7)
+                              .Line(shoulder + 4.3, r + 1.7, shoulder + 4.3, r)
+                              .Arc(shoulder + 4.3 + 1.1, r, 1.1, 0, 180)
+                              .Line(shoulder + 6.5, r, shoulder + 6.5 + r, r));
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  }
+}
+
+DrawingEntity Line(double x0, double y0, double x1, double y1) {
+  DrawingEntity entity;
+  entity.start = {x0, y0};
+  entity.end = {x1, y1};
+  return entity;
+}
+
+// A segment the import calls level is exactly level, an upright one exactly
+// upright, joints exactly joined, whatever the drawing's slack or the
+// joints snapped; slack drawn is said in a note, in the drawing's units.
+TEST(ChainProfile, SegmentsAreExactlyWhatTheirTypesSay) {
+  struct Case {
+    std::string name;
+    std::vector<DrawingEntity> entities;
+    std::vector<std::string> notes;
+    DrawingUnits units = DrawingUnits::kInches;
+  };
+  const std::vector<Case> cases{
+      {"a joint snapped in y before a level line",
+       {Line(0, 1, 1, 1), Line(1, 1.00005, 2, 1.00005)},
+       {"snapped the joint at x 1.0000, y 1.0000 across a gap of 0.00005 in"}},
+      {"a line drawn a little off level",
+       {Line(0, 1, 2, 1.00003)},
+       {"levelled the segment from x 0.0000, y 1.0000, drawn 0.00003 in off"}},
+      {"a shoulder drawn a little off upright",
+       {Line(0, 1, 1, 1), Line(1, 1, 1.00004, 1.5), Line(1.00004, 1.5, 2, 1.5)},
+       {"made upright the segment from x 1.0000, y 1.0000, drawn 0.00004 in off"}},
+      {"millimetres, with inches beside",
+       {Line(0, 10, 25, 10), Line(25.001, 10, 50, 10.001)},
+       {"snapped the joint at x 25.0000, y 10.0000 mm (x 0.9843, y 0.3937 in) across a gap of "
+        "0.001 mm (0.000039 in)",
+        "levelled the segment from x 25.0010, y 10.0000 mm (x 0.9843, y 0.3937 in), drawn "
+        "0.001 mm (0.000039 in) off"},
+       DrawingUnits::kMillimetres},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProfileResult profile = ChainProfile(c.entities, DrawingFrame{c.units, 0, ""});
+    ASSERT_EQ(profile.segments.size(), c.entities.size()) << profile.error;
+    EXPECT_EQ(profile.notes, c.notes);
+    for (std::size_t k = 0; k < profile.segments.size(); ++k) {
+      const Segment& segment = profile.segments[k];
+      if (segment.type == kHorizontal) {
+        EXPECT_EQ(segment.x1, segment.x0) << "segment " << k;
+      }
+      if (segment.type == kVertical) {
+        EXPECT_EQ(segment.z1, segment.z0) << "segment " << k;
+      }
+      if (k == 0) continue;
+      EXPECT_EQ(segment.z0, profile.segments[k - 1].z1) << "segment " << k;
+      EXPECT_EQ(segment.x0, profile.segments[k - 1].x1) << "segment " << k;
+    }
+  }
+}
+
+// A metric drawing's gap is placed and measured in millimetres, inches
+// beside, as the operator finds it in the drawing.
+TEST(ChainProfile, MetricGapInMillimetresWithInchesBeside) {
+  const ProfileResult broken =
+      ChainProfile({Line(0, 12.7, 12.7, 12.7), Line(12.954, 12.7, 50, 12.7)},
+                   DrawingFrame{DrawingUnits::kMillimetres, 0, ""});
+  EXPECT_EQ(broken.error,
+            "the profile is broken at x 12.7000, y 12.7000 mm (x 0.5000, y 0.5000 in): the nearest "
+            "other end is 0.2540 mm (0.0100 in) away");
 }
 
 // The whole command in a folder of its own with the sample settings.

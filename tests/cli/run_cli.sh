@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a person reads from the command line itself: --version, --help, a
 # refused option (its one line and where the usage is, never the usage), the
-# file errors of verify and gcode, in words with the file tried, and a
+# file errors of verify, gcode and import, in words with the file tried, a
+# metric drawing's fault placed in millimetres, and a
 # project both refuse in the menu's words. Each
 # case is a line of the table below: the arguments, the exit status, and the
 # exact standard output and standard error (PROGRAM stands for the program
@@ -20,6 +21,10 @@ cd "$work" || exit 1
 mkdir DIR.PRJ
 cp "$samples/KNOB.PRJ" "$samples/orvn.def" .
 printf 'Short\r\n' > SHORT.PRJ
+# Two lines in millimetres with a gap of 0.254 mm between them.
+printf '0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n%b%b0\nENDSEC\n0\nEOF\n' \
+  '0\nLINE\n8\n0\n10\n0\n20\n12.7\n11\n12.7\n21\n12.7\n' \
+  '0\nLINE\n8\n0\n10\n12.954\n20\n12.7\n11\n50\n21\n12.7\n' > gap.dxf
 # A hand-written count below 1: the menu trims it to none.
 { head -n 8 KNOB.PRJ; printf -- '-3\r\n'; } > NEG.PRJ
 try="try 'PROGRAM --help' for the usage"
@@ -71,6 +76,15 @@ if [ -e neg.ngc ]; then
   echo "orvane gcode NEG.PRJ: wrote neg.ngc for a project with no segments"
   fail=1
 fi
+# import names the drawing and the settings as typed, says "not found" as
+# verify does, and places a metric drawing's faults in millimetres.
+check "import nope.dxf" 2 "" "orvane: cannot read nope.dxf: file not found"
+check "import sub/../nope.dxf" 2 "" "orvane: cannot read sub/../nope.dxf: folder not found"
+check "import DIR.PRJ" 2 "" "orvane: cannot read DIR.PRJ: is a directory"
+check "import gap.dxf --settings sub/../orvn.def" 2 "" \
+  "orvane: cannot read sub/../orvn.def: folder not found"
+check "import gap.dxf" 1 "" "orvane: gap.dxf: the profile is broken at x 12.7000, y 12.7000 mm \
+(x 0.5000, y 0.5000 in): the nearest other end is 0.2540 mm (0.0100 in) away"
 # Root reads any file, whatever its mode.
 if [ "$(id -u)" -ne 0 ]; then
   cp KNOB.PRJ LOCKED.PRJ && chmod 000 LOCKED.PRJ

@@ -77,6 +77,11 @@ struct Case {
 
 std::vector<Case> Cases() {
   const double just_after_one = std::nextafter(1.0, 2.0);
+  // A radius one rounding beside .393701 (a millimetre figure's inches) and
+  // a length one bit beside 3: their plain numbers read like the figures
+  // the segments hold.
+  const double beside_393701 = 393701 * 1e-6;
+  const double beside_three = std::nextafter(3.0, 4.0);
   return {
       {"no faults", {}, {}},
       {"limits equal to the part pass", {.stock = 2, .max_length = 3, .max_diameter = 2}, {}},
@@ -91,6 +96,13 @@ std::vector<Case> Cases() {
         .segments = {Seg(kDownSlant, 0.25, 1, 1, 0.5), Seg(kUpSlant, 1, 0.5, 3, 1)}},
        {"First segment z0 not at 0", "First segment x0 not at  .75", "Last segment z1 not at  3.5",
         "Last segment x1 not at  .75"}},
+      {"figures that read alike at 16 digits are shown with all their digits",
+       {.length = beside_three,
+        .diameter = 2 * beside_393701,
+        .segments = {Seg(kHorizontal, 0, 0.393701, 1, 0.393701),
+                     Seg(kHorizontal, 1, 0.393701, 3, 0.393701)}},
+       {"First segment x0 not at  .39370099999999997", "Last segment z1 not at  3.0000000000000004",
+        "Last segment x1 not at  .39370099999999997"}},
       {"one segment is not checked for its end", {.segments = {Seg(kHorizontal, 0, 1, 1, 1)}}, {}},
       {"a gap in both coordinates is one fault",
        {.segments = {Seg(kDownSlant, 0, 1, 1, 0.5), Seg(kHorizontal, 1, 0.5, 2, 0.5),

@@ -150,16 +150,18 @@ Decimal FileDigits(double magnitude) {
   return decimal;
 }
 
-// The magnitude's file form, without a sign.
-std::string MagnitudeFileText(double magnitude) {
-  Decimal decimal = FileDigits(magnitude);
+// The digits in the file form's layout, without a sign. The plain form
+// reaches one place lower for each digit beyond the file form's 16, so the
+// exact form of a value differs from its file form only in its last digits.
+std::string MagnitudeText(const Decimal& decimal) {
   if (decimal.digits.empty()) {
     return "0";
   }
   const auto digit_count = static_cast<long>(decimal.digits.size());
+  const long extra_digits = std::max(0L, digit_count - static_cast<long>(kMaxSignificantDigits));
   const long places_before_point = decimal.exponent + 1;
   const long last_digit_power = places_before_point - digit_count;
-  if (last_digit_power < kLowestPlainPower ||
+  if (last_digit_power < kLowestPlainPower - extra_digits ||
       places_before_point > static_cast<long>(kMaxSignificantDigits)) {
     return ExponentForm(decimal);
   }
@@ -179,9 +181,15 @@ std::string FileNumberText(double value) {
   if (!std::isfinite(value)) {
     return "0";  // readers never produce these; keep the file readable
   }
-  std::string magnitude = MagnitudeFileText(std::fabs(value));
+  std::string magnitude = MagnitudeText(FileDigits(std::fabs(value)));
   // -0 is not below zero, so it comes out as plain "0".
   return (value < 0 ? "-" : "") + magnitude;
+}
+
+std::string ExactBareNumberText(double value) {
+  if (!std::isfinite(value)) return BareNumberText(value);
+  const bool negative = value < 0;
+  return (negative ? "-" : " ") + MagnitudeText(ShortestDecimal(std::fabs(value))) + " ";
 }
 
 std::string FileIntegerText(int value) { return std::to_string(value); }

@@ -22,6 +22,12 @@ std::string FileIntegerText(int value);
 // sign otherwise), the digits of the file form, then one blank: " .5 ".
 std::string BareNumberText(double value);
 
+// A plain number with all the digits that read back as the value (17 at
+// most), for where two values whose plain numbers look alike must be told
+// apart: .39370099999999997 beside .393701. The same text as BareNumberText
+// when 16 digits hold the value.
+std::string ExactBareNumberText(double value);
+
 // A number in a format mask of '#' digit places with at most one '.': a
 // right-aligned field as wide as the mask with the mask's decimals, rounded
 // half away from zero; a zero before the point when the value is below 1 and

@@ -142,6 +142,24 @@ TEST(NumberBareText, BlankOrMinusBeforeAndBlankAfter) {
   }
 }
 
+// Every digit that reads back as the value, laid out as the plain number.
+TEST(NumberBareText, ExactFormHoldsEveryDigit) {
+  const RealCase cases[] = {
+      {393701 * 1e-6, " .39370099999999997 "},
+      {-(393701 * 1e-6), "-.39370099999999997 "},
+      {0.393701, " .393701 "},
+      {std::nextafter(3.0, 4.0), " 3.0000000000000004 "},
+      {0.1 + 0.2, " .30000000000000004 "},
+      {1e16, " 1D+16 "},
+      {2.5e-20, " 2.5D-20 "},
+      {0, " 0 "},
+  };
+  for (const RealCase& c : cases) {
+    EXPECT_EQ(ExactBareNumberText(c.value), c.expected) << "value " << c.value;
+    EXPECT_EQ(NumericValue(ExactBareNumberText(c.value)), c.value) << ExactBareNumberText(c.value);
+  }
+}
+
 TEST(NumberMaskedText, RoundsIntoARightAlignedField) {
   const struct {
     double value;
