@@ -441,8 +441,10 @@ Chained ChainPieces(const std::vector<DrawingEntity>& entities, const DrawingFra
     chained.no_pieces = true;
     char axis[64];
     std::snprintf(axis, sizeof axis, "%g", frame.axis_y);
-    result.error =
-        std::string("the drawing has no lines or arcs above the axis (y = ") + axis + ")";
+    const std::string inches_beside =
+        Metric(frame) ? " mm, " + Fixed(InInches(frame.axis_y, frame), kPlaceDecimals) + " in" : "";
+    result.error = std::string("the drawing has no lines or arcs above the axis (y = ") + axis +
+                   inches_beside + ")";
     return chained;
   }
   std::optional<DrawingPoint> branch;

@@ -433,15 +433,16 @@ TEST(ChainProfile, SegmentsAreExactlyWhatTheirTypesSay) {
   }
 }
 
-// A metric drawing's gap is placed and measured in millimetres, inches
-// beside, as the operator finds it in the drawing.
-TEST(ChainProfile, MetricGapInMillimetresWithInchesBeside) {
-  const ProfileResult broken =
-      ChainProfile({Line(0, 12.7, 12.7, 12.7), Line(12.954, 12.7, 50, 12.7)},
-                   DrawingFrame{DrawingUnits::kMillimetres, 0, ""});
-  EXPECT_EQ(broken.error,
+// A metric drawing's places and gaps are in millimetres, inches beside, as
+// the operator finds them in the drawing.
+TEST(ChainProfile, MetricPlacesInMillimetresWithInchesBeside) {
+  const DrawingFrame metric{DrawingUnits::kMillimetres, 0, ""};
+  EXPECT_EQ(ChainProfile({Line(0, 12.7, 12.7, 12.7), Line(12.954, 12.7, 50, 12.7)}, metric).error,
             "the profile is broken at x 12.7000, y 12.7000 mm (x 0.5000, y 0.5000 in): the nearest "
             "other end is 0.2540 mm (0.0100 in) away");
+  const DrawingFrame raised{DrawingUnits::kMillimetres, 2.54, ""};
+  EXPECT_EQ(ChainProfile({Line(0, 0, 50, 0)}, raised).error,
+            "the drawing has no lines or arcs above the axis (y = 2.54 mm, 0.1000 in)");
 }
 
 // The whole command in a folder of its own with the sample settings.
