@@ -85,6 +85,15 @@ check "import gap.dxf --settings sub/../orvn.def" 2 "" \
   "orvane: cannot read sub/../orvn.def: folder not found"
 check "import gap.dxf" 1 "" "orvane: gap.dxf: the profile is broken at x 12.7000, y 12.7000 mm \
 (x 0.5000, y 0.5000 in): the nearest other end is 0.2540 mm (0.0100 in) away"
+# A bar of radius 10 mm drawn in millimetres: the project import writes
+# passes verify's own check, and the run cuts it.
+printf '0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n%b0\nENDSEC\n0\nEOF\n' \
+  '0\nLINE\n8\n0\n10\n0\n20\n10\n11\n40\n21\n10\n' > bar10.dxf
+"$program" import bar10.dxf --output BAR10.PRJ > /dev/null 2>&1
+if ! "$program" verify BAR10.PRJ > out 2> err || ! grep -q '^OK: ' out; then
+  echo "orvane verify BAR10.PRJ after import bar10.dxf: $(cat out err)"
+  fail=1
+fi
 # Root reads any file, whatever its mode.
 if [ "$(id -u)" -ne 0 ]; then
   cp KNOB.PRJ LOCKED.PRJ && chmod 000 LOCKED.PRJ
