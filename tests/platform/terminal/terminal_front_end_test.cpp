@@ -278,10 +278,15 @@ TEST(TerminalFrontEndTest, TheTerminalsAnswersChooseHowTheDrawingIsShown) {
     ASSERT_TRUE(pty.ok());
     RunningFrontEnd run(pty);
     ASSERT_TRUE(Eventually([&] { return RawModeOn(pty); }));
+    // The questions follow the switch to raw mode; a loaded machine may not
+    // have written them yet.
+    constexpr std::string_view kAttributesAsked = "\x1b[14t\x1b[16t\x1b[c";
+    ASSERT_TRUE(
+        Eventually([&] { return pty.Output().find(kAttributesAsked) != std::string::npos; }));
     const std::string asked = pty.Output();
     const std::size_t query = asked.find(KittyGraphicsQuery());
     ASSERT_NE(query, std::string::npos);
-    EXPECT_LT(query, asked.find("\x1b[14t\x1b[16t\x1b[c")) << "the attributes are asked last";
+    EXPECT_LT(query, asked.find(kAttributesAsked)) << "the attributes are asked last";
     pty.Type(c.answer);
     ASSERT_TRUE(Eventually(
         [&] { return pty.Output().find("does not report key releases") != std::string::npos; }));
