@@ -10,8 +10,8 @@
 #include "app/gcode_run.h"
 #include "app/verify_run.h"
 #include "design/design_check.h"
-#include "model/records.h"
 #include "hundred_segments.h"
+#include "model/records.h"
 
 namespace orvane {
 namespace {

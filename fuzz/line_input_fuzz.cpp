@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "model/item_text.h"
 #include "fuzz_support.h"
+#include "model/item_text.h"
 #include "platform/failure.h"
 #include "platform/input/line_input.h"
 #include "platform/keys/key.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "design/design_check.h"
-#include "model/segment_table.h"
 #include "fuzz_support.h"
+#include "model/segment_table.h"
 #include "platform/failure.h"
 #include "storage/project_file.h"
 #include "support/sample_settings.h"

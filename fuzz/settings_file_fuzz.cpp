@@ -10,8 +10,8 @@
 
 #include "app/verify_run.h"
 #include "frame/derive_values.h"
-#include "model/settings_file.h"
 #include "fuzz_support.h"
+#include "model/settings_file.h"
 #include "platform/failure.h"
 
 namespace orvane::fuzz {

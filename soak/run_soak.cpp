@@ -25,12 +25,12 @@
 
 #include "design/design_check.h"
 #include "frame/derive_values.h"
-#include "model/records.h"
 #include "machining/mechanics_test.h"
 #include "machining/moves.h"
 #include "machining/run_sequence.h"
 #include "machining/tool_path.h"
 #include "machining/verification.h"
+#include "model/records.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/process/process.h"

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "app/machine_setup.h"
-#include "model/records.h"
 #include "frame/start_up.h"
 #include "machining/motion_driver.h"
 #include "machining/profile_picture.h"
 #include "machining/verification.h"
+#include "model/records.h"
 #include "platform/graphics/graphics_text.h"
 #include "platform/graphics/png_file.h"
 #include "platform/headless/headless_keyboard.h"

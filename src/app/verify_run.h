@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "model/records.h"
 #include "machining/verification.h"
+#include "model/records.h"
 #include "platform/clock/clock.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/headless/headless_keyboard.h"

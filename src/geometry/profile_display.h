@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records.h"
 #include "geometry/arc_geometry.h"
 #include "geometry/transforms.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records.h"
 #include "model/machining_state.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string_view>
 
-#include "model/derived_values.h"
-#include "model/settings_file.h"
 #include "machining/motion_driver.h"
 #include "machining/moves.h"
+#include "model/derived_values.h"
+#include "model/settings_file.h"
 #include "platform/failure.h"
 #include "platform/input/line_input.h"
 #include "platform/input/wait_any_key.h"

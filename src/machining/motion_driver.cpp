@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "model/records.h"
 #include "machining/machine_log.h"
+#include "model/records.h"
 #include "platform/failure.h"
 
 namespace orvane {

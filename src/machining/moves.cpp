@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "model/derived_values.h"
 #include "geometry/transforms.h"
 #include "machining/motion_driver.h"
+#include "model/derived_values.h"
 #include "platform/failure.h"
 #include "platform/text/upper_case.h"
 

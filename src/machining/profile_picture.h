@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records.h"
 #include "machining/verification.h"
+#include "model/records.h"
 #include "platform/graphics/framebuffer.h"
 
 namespace orvane {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/records.h"
 #include "geometry/arc_geometry.h"
 #include "machining/arc_points.h"
+#include "model/records.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "model/records.h"
 #include "geometry/arc_geometry.h"
+#include "model/records.h"
 
 namespace orvane {
 namespace {

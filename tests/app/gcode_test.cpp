@@ -20,9 +20,9 @@
 
 #include "app/gcode_run.h"
 #include "app/options.h"
-#include "model/derived_values.h"
 #include "machining/machine_log.h"
 #include "machining/verification.h"
+#include "model/derived_values.h"
 #include "platform/sim/stock_model.h"
 #include "support/temporary_folder.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "frame/main_menu.h"
-#include "model/settings_file.h"
 #include "frame/start_up.h"
+#include "model/settings_file.h"
 #include "platform/files/text_file.h"
 #include "storage/project_file.h"
 #include "support/temporary_folder.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/error_screen.h"
-#include "model/settings_file.h"
 #include "frame/start_up.h"
+#include "model/settings_file.h"
 #include "support/temporary_folder.h"
 #include "support/test_platform.h"
 

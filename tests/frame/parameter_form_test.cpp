@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "model/derived_values.h"
 #include "frame/main_menu.h"
+#include "model/derived_values.h"
 #include "platform/failure.h"
 #include "support/temporary_folder.h"
 #include "support/test_helpers.h"

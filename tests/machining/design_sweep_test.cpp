@@ -15,9 +15,9 @@
 
 #include "app/verify_run.h"
 #include "design/design_check.h"
-#include "model/records.h"
 #include "machining/run_sequence.h"
 #include "machining/tool_path.h"
+#include "model/records.h"
 #include "storage/project_file.h"
 #include "support/random_design.h"
 #include "support/temporary_folder.h"

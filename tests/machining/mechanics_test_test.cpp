@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "frame/derive_values.h"
-#include "model/settings_file.h"
 #include "machining/machine_log.h"
 #include "machining/motion_driver.h"
 #include "machining/moves.h"
+#include "model/settings_file.h"
 #include "platform/keys/raw_keys.h"
 #include "platform/sim/lathe_geometry.h"
 #include "platform/sim/simulated_card.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "geometry/arc_geometry.h"
+#include "model/records.h"
 #include "support/test_platform.h"
 
 namespace orvane {
